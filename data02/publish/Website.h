@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data02/reports/Rpt_output.h"
+
 namespace qff {
 
 class Singleton;
 
-inline constexpr const char* kScratchDirectory = "Scratch";
-inline constexpr const char* kHomePageFile = "index.htm";
 // A template is a page's text; anything larger is no template.
 inline constexpr std::uintmax_t kMaxTemplateBytes = 1024 * 1024;
 

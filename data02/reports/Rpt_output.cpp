@@ -285,6 +285,18 @@ PagePath reportPagePath(std::string_view leagueName, std::span<const std::string
     return path;
 }
 
+PagePath homePagePath() {
+    return PagePath{{kScratchDirectory}, kHomePageFile};
+}
+
+std::string pageLink(const fs::path& from, const fs::path& to) {
+    return percentEncodePath(to.lexically_relative(from.parent_path()).generic_string());
+}
+
+std::string pageLink(const PagePath& from, const PagePath& to) {
+    return pageLink(from.relative(), to.relative());
+}
+
 PagePath siteMapPath() {
     return PagePath{{}, reportGroupCaption(kSiteMapGroup) + kSiteMapExtension};
 }

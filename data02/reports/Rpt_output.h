@@ -85,6 +85,19 @@ PagePath reportPagePath(std::string_view leagueName, std::span<const std::string
                         std::string_view reportName, int first, int last, int seasonWeeks,
                         std::optional<std::string_view> overviewObject = std::nullopt);
 
+// ---- links between pages
+
+// Publishing writes the league's home page here, below the working directory.
+inline constexpr const char* kScratchDirectory = "Scratch";
+inline constexpr const char* kHomePageFile = "index.htm";
+PagePath homePagePath();
+
+// How the page at `from` links to the page at `to`, both below the working
+// directory: relative, so the link holds wherever the folder is served, and
+// percent-encoded.
+std::string pageLink(const std::filesystem::path& from, const std::filesystem::path& to);
+std::string pageLink(const PagePath& from, const PagePath& to);
+
 // ---- site map
 
 inline constexpr const char* kSiteMapTitle = "Site Map of All Generated Reports";
