@@ -40,6 +40,8 @@ struct ReportArgs {
 struct ReportsArgs {
     int league = 0;
     std::string week;
+    std::string weeks;
+    bool season = false;
 };
 
 constexpr std::string_view kDefaultWeekNote = "default: the last week with statistics";
@@ -220,13 +222,13 @@ struct BatchOutcome {
 
 // Built-in pages that cannot be made now (draft pages without picks, say)
 // are skipped; any other failure is an error.
-void runTreeReport(Singleton& season, Session& session, const TreeReport& node, int week,
+void runTreeReport(Singleton& season, Session& session, const TreeReport& node, WeekRange range,
                    BatchOutcome& outcome) {
     Owned<RptList> found = ReportQuery(season).findById(node.id);
     Report* report = found && !found->empty() ? found->front().get() : nullptr;
     ReportTarget target;
     target.captions = {reportGroupCaption(node.group)};
-    ReportRunResult result = runReportPage(season, report, target, week, week);
+    ReportRunResult result = runReportPage(season, report, target, range.first, range.last);
     nlohmann::json entry = {{"report", node.name}, {"id", node.id}};
     if (succeeded(result)) {
         warnAboutRepeatedPack(session, result, node.name);
@@ -250,26 +252,25 @@ int reportsCommand(const ReportsArgs& args, Session& session) {
     if (findLeague(session, season, args.league) == nullptr) {
         return kExitFailure;
     }
-    std::optional<WeekRange> range = weekRange(season, args.week, "", false);
+    std::optional<WeekRange> range = weekRange(season, args.week, args.weeks, args.season);
     if (!range) {
         return badWeeks(session, season);
     }
     SeasonState& state = season.seasonState();
     ScopedStateValue league(state, kCurrentLeague, args.league);
-    ScopedStateValue viewWeek(state, kViewWeek, range->first);
+    ScopedStateValue viewWeek(state, kViewWeek, viewWeekOf(season, *range));
     BatchOutcome outcome;
     for (const TreeReport& node : treeReports(season, args.league)) {
-        runTreeReport(season, session, node, range->first, outcome);
+        runTreeReport(season, session, node, *range, outcome);
     }
     ReportRunResult siteMap = writeReportSiteMap(season);
     if (!siteMap.page) {
         return session.output.fail("the site map could not be written");
     }
-    nlohmann::json document = {{"week", range->first + 1},
-                               {"pages", outcome.pages},
-                               {"skipped", outcome.skipped},
-                               {"failed", outcome.failed},
-                               {"site_map", siteMap.page->string()}};
+    nlohmann::json document = {
+        {"first_week", range->first + 1}, {"last_week", range->last + 1},
+        {"pages", outcome.pages},         {"skipped", outcome.skipped},
+        {"failed", outcome.failed},       {"site_map", siteMap.page->string()}};
     session.output.emit(document, [&](std::ostream& out) {
         for (const auto& page : outcome.pages) {
             out << page["page"].get<std::string>() << '\n';
@@ -283,6 +284,17 @@ int reportsCommand(const ReportsArgs& args, Session& session) {
     return kExitOk;
 }
 
+// --week, --weeks A-B or --season, one at most.
+template <typename Args>
+void addWeekRangeOptions(CLI::App* command, Args& args) {
+    CLI::Option* week = addWeekOption(command, args.week, WholeSeason::Refused,
+                                      WeekNeeded::Optional, kDefaultWeekNote);
+    CLI::Option* weeks = command->add_option("--weeks", args.weeks, "Weeks A-B, counted from 1");
+    CLI::Option* wholeSeason = command->add_flag("--season", args.season, "Every week");
+    week->excludes(weeks)->excludes(wholeSeason);
+    weeks->excludes(wholeSeason);
+}
+
 }  // namespace
 
 void addReportCommands(CLI::App& app, CommandTable& table) {
@@ -292,12 +304,7 @@ void addReportCommands(CLI::App& app, CommandTable& table) {
     report->require_subcommand(0, 1);
     report->add_option("--league", args->league, "League id (required to generate)");
     report->add_option("REPORT", args->report, "Report name or id (required to generate)");
-    CLI::Option* week = addWeekOption(report, args->week, WholeSeason::Refused,
-                                      WeekNeeded::Optional, kDefaultWeekNote);
-    CLI::Option* weeks = report->add_option("--weeks", args->weeks, "Weeks A-B, counted from 1");
-    CLI::Option* wholeSeason = report->add_flag("--season", args->season, "Every week");
-    week->excludes(weeks)->excludes(wholeSeason);
-    weeks->excludes(wholeSeason);
+    addWeekRangeOptions(report, *args);
     CLI::Option* franchise =
         report->add_option("--franchise", args->franchise, "Franchise id (Overview - Team)");
     CLI::Option* player =
@@ -311,10 +318,10 @@ void addReportCommands(CLI::App& app, CommandTable& table) {
 
     auto batch = std::make_shared<ReportsArgs>();
     CLI::App* reports = app.add_subcommand(
-        "reports", "Generate every report the league lists for one week, then the site map");
+        "reports",
+        "Generate every report the league lists for one week or a range, then the site map");
     reports->add_option("--league", batch->league, "League id")->required();
-    addWeekOption(reports, batch->week, WholeSeason::Refused, WeekNeeded::Optional,
-                  kDefaultWeekNote);
+    addWeekRangeOptions(reports, *batch);
     table.add(reports, [batch](Session& session) { return reportsCommand(*batch, session); });
 }
 

@@ -33,7 +33,7 @@ constexpr Label kPrefLabels[] = {
     {kPrefBackupDirectory, "backup folder"},    {kPrefBackupPassword, "backup password"},
     {kPrefAutoBackup, "automatic backup"},      {kPrefDraftTimerMinutes, "draft timer minutes"},
     {kPrefWarningSound, "warning sound"},       {kPrefTimeUpSound, "time-up sound"},
-    {kPrefSeasonNotice, "season notice"},
+    {kPrefSeasonNotice, "season notice"},       {kPrefPlainPages, "plain pages"},
 };
 
 // Every identifier the season state has, in order; 9013 does not exist.
@@ -274,7 +274,10 @@ void addPrefsCommands(CLI::App& app, CommandTable& table) {
 
     auto change = std::make_shared<PrefChange>();
     CLI::App* set = prefs->add_subcommand("set", "Store one preference and save Prefs.db");
-    set->add_option("id", change->id, "Preference number, 8000 to 8041")->required();
+    set->add_option("id", change->id,
+                    "Preference number, " + std::to_string(kFirstPrefId) + " to " +
+                        std::to_string(kLastPrefId))
+        ->required();
     set->add_option("value", change->value, "A whole number, or the text of a text preference")
         ->required();
     table.add(set, [change](Session& session) { return setPref(*change, session); });

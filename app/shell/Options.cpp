@@ -208,6 +208,7 @@ void TformOptions::showApplication(const qff::ApplicationSettings& a) {
     ui_->checkAlternateRows->setChecked(a.alternateRows);
     ui_->comboTopPlayers->setCurrentIndex(ui_->comboTopPlayers->findData(a.topPlayers));
     ui_->checkOnlyPlayersWithPoints->setChecked(a.onlyPlayersWithPoints);
+    ui_->checkPhonePages->setChecked(a.phonePages);
     ui_->checkByeIsVictory->setChecked(a.byeIsVictory);
     ui_->checkSeveralGamesAWeek->setChecked(a.severalGamesAWeek);
     ui_->spinEmptyWeeks->setValue(a.emptyWeeks);
@@ -363,6 +364,7 @@ std::optional<qff::OptionSettings> TformOptions::shownOptions() {
     a.alternateRows = ui_->checkAlternateRows->isChecked();
     a.topPlayers = ui_->comboTopPlayers->currentData().toInt();
     a.onlyPlayersWithPoints = ui_->checkOnlyPlayersWithPoints->isChecked();
+    a.phonePages = ui_->checkPhonePages->isChecked();
     a.byeIsVictory = ui_->checkByeIsVictory->isChecked();
     a.severalGamesAWeek = ui_->checkSeveralGamesAWeek->isChecked();
     a.emptyWeeks = ui_->spinEmptyWeeks->value();

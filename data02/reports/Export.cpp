@@ -97,6 +97,14 @@ std::string spanAttributes(int colspan, int rowspan) {
     return text;
 }
 
+std::string cellTag(std::string_view cssClass, int colspan, int rowspan) {
+    std::string tag = "<TD";
+    if (!cssClass.empty()) {
+        tag += " class=" + std::string(cssClass);
+    }
+    return tag + spanAttributes(colspan, rowspan) + " VALIGN=\"top\">";
+}
+
 std::string widthAttribute(int width) {
     return width > 1 ? " WIDTH=\"" + std::to_string(width) + "%\"" : std::string();
 }
@@ -114,6 +122,36 @@ constexpr std::array<std::string_view, 9> kStyleTags{"B", "BIG", "SMALL", "STRON
 std::string_view styleTag(int style) {
     return style >= 0 && style < static_cast<int>(kStyleTags.size()) ? kStyleTags[style]
                                                                      : std::string_view();
+}
+
+// Phones get the device's width instead of a shrunk desktop page; wide
+// tables scroll inside themselves rather than widening the whole page.
+constexpr std::string_view kPhoneHead =
+    "<META name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<STYLE>\n"
+    "TD.n { text-align: right; }\n"
+    "TR.totals TD { font-weight: bold; white-space: nowrap; }\n"
+    "@media (max-width: 700px) {\n"
+    "  BODY { margin: 6px; }\n"
+    "  TABLE { display: block; width: max-content; max-width: 100%; overflow-x: auto; }\n"
+    "  TD, TH { white-space: nowrap; padding: 2px 4px; }\n"
+    "  IMG { max-width: 100%; height: auto; }\n"
+    "}\n"
+    "</STYLE>\n";
+
+// A whole number or a decimal, as the pages write points and yards.
+bool isNumberText(std::string_view text) {
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+    auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return !whole.empty() && digits(whole) && digits(fraction) &&
+           (point == std::string_view::npos || !fraction.empty());
 }
 
 constexpr int kOrderedList = 0;
@@ -197,6 +235,10 @@ void ExportHTML::setOutput(std::ostream* output) {
     failed_ = false;
 }
 
+void ExportHTML::setPhoneLayout(bool on) {
+    phoneLayout_ = on;
+}
+
 void ExportHTML::beginDocument(std::string_view title, std::string_view background) {
     tableDepth_ = 0;
     writeRaw("<HTML>\n<HEAD>", true);
@@ -205,6 +247,9 @@ void ExportHTML::beginDocument(std::string_view title, std::string_view backgrou
         writeRaw("<TITLE>", false);
         writeText(title, false);
         writeRaw("</TITLE>", true);
+    }
+    if (phoneLayout_) {
+        writeRaw(kPhoneHead, false);
     }
     writeRaw("</HEAD>", true);
     if (background.empty()) {
@@ -385,9 +430,20 @@ void ExportHTML::beginRow(std::string_view colour) {
 }
 
 void ExportHTML::beginRow(int align, std::string_view colour) {
+    beginRow(align, colour, {});
+}
+
+void ExportHTML::beginTotalsRow(std::string_view colour) {
+    beginRow(kNoAlign, colour, phoneLayout_ ? "totals" : "");
+}
+
+void ExportHTML::beginRow(int align, std::string_view colour, std::string_view cssClass) {
     constexpr std::array<std::string_view, 3> kAligns{" ALIGN=left", " ALIGN=right",
                                                       " ALIGN=center"};
     std::string row = "<TR";
+    if (!cssClass.empty()) {
+        row += " class=" + std::string(cssClass);
+    }
     if (!colour.empty()) {
         row += " BGCOLOR=" + quoted(colour);
     }
@@ -461,7 +517,7 @@ void ExportHTML::beginCell() {
 }
 
 void ExportHTML::beginCell(int colspan, int rowspan) {
-    writeRaw("<TD" + spanAttributes(colspan, rowspan) + " VALIGN=\"top\">", false);
+    writeRaw(cellTag("", colspan, rowspan), false);
 }
 
 void ExportHTML::endCell() {
@@ -481,7 +537,8 @@ void ExportHTML::cell(std::string_view text) {
 }
 
 void ExportHTML::cell(std::string_view text, int colspan, int rowspan) {
-    beginCell(colspan, rowspan);
+    bool number = phoneLayout_ && isNumberText(text);
+    writeRaw(cellTag(number ? "n" : "", colspan, rowspan), false);
     writeText(text, false);
     endCell();
 }

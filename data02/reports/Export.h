@@ -18,6 +18,10 @@ class Export {
     virtual void setTextColor(std::uint32_t colour) = 0;
     // Null writes nothing. The caller keeps owning the stream.
     virtual void setOutput(std::ostream* output) = 0;
+    // Before beginDocument: pages laid out for phones as well as for desktops
+    // (a viewport line and a small style block, number cells and the totals
+    // row marked for it). Off writes the plain page.
+    virtual void setPhoneLayout(bool on) = 0;
     virtual void beginDocument(std::string_view title, std::string_view background) = 0;
     virtual void endDocument() = 0;
     virtual void beginCenter() = 0;
@@ -57,6 +61,8 @@ class Export {
     virtual void beginRow(int align) = 0;
     virtual void beginRow(std::string_view colour) = 0;
     virtual void beginRow(int align, std::string_view colour) = 0;
+    // A row of column totals; the phone layout sets it off.
+    virtual void beginTotalsRow(std::string_view colour) = 0;
     virtual void endRow() = 0;
     // Widths, column and row spans of 1 or less are left out.
     virtual void beginHeaderCell() = 0;
@@ -120,6 +126,7 @@ class ExportHTML : public Export {
 
     void setTextColor(std::uint32_t colour) override;
     void setOutput(std::ostream* output) override;
+    void setPhoneLayout(bool on) override;
     void beginDocument(std::string_view title, std::string_view background) override;
     void endDocument() override;
     void beginCenter() override;
@@ -153,6 +160,7 @@ class ExportHTML : public Export {
     void beginRow(int align) override;
     void beginRow(std::string_view colour) override;
     void beginRow(int align, std::string_view colour) override;
+    void beginTotalsRow(std::string_view colour) override;
     void endRow() override;
     void beginHeaderCell() override;
     void beginHeaderCell(int width) override;
@@ -202,6 +210,7 @@ class ExportHTML : public Export {
     void put(std::string_view bytes);
     // Markup that is already safe, wrapped in the text colour inside tables.
     void writeColoured(std::string_view markup, bool newline);
+    void beginRow(int align, std::string_view colour, std::string_view cssClass);
     void writeInput(std::string_view type, std::string_view name, std::string_view value,
                     std::string_view label, bool checked);
 
@@ -209,6 +218,7 @@ class ExportHTML : public Export {
     std::uint32_t textColour_ = 0;
     int centreDepth_ = 0;
     int tableDepth_ = 0;
+    bool phoneLayout_ = false;
     bool failed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "data02/reports/Rpt_gen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -7,10 +8,13 @@
 #include "data02/league/Listhelp.h"
 #include "data02/model/Pro.h"
 #include "data02/reports/Report.h"
+#include "data02/reports/Rpt_output.h"
 #include "data02/season/Prefs.h"
 #include "data02/season/Single.h"
 
 namespace qff {
+
+namespace fs = std::filesystem;
 
 std::string colourText(std::uint32_t colour) {
     char text[8];
@@ -23,6 +27,7 @@ ReportStyle ReportStyle::fromPreferences(const Preferences& preferences) {
     ReportStyle style;
     style.border = preferences.get(kPrefReportBorder);
     style.alternateRows = preferences.get(kPrefAlternateRows) != 0;
+    style.phoneLayout = preferences.get(kPrefPlainPages) == 0;
     style.background = preferences.getText(kPrefBackgroundImage);
     if (preferences.get(kPrefReportColour) != 0) {
         auto colour = [&](int id) { return static_cast<std::uint32_t>(preferences.get(id)); };
@@ -71,7 +76,8 @@ int ReportGenerator::openPage(std::string_view title, const PagePath& path) {
     }
     writer_.emplace();
     writer_->setOutput(&file_);
-    writer_->beginDocument(title, style_.background);
+    writer_->setPhoneLayout(style_.phoneLayout);
+    writer_->beginDocument(title, backgroundLink(path));
     return kOk;
 }
 
@@ -84,6 +90,7 @@ void ReportGenerator::openMemoryPage(std::string_view title) {
     memory_.emplace();
     writer_.emplace();
     writer_->setOutput(&*memory_);
+    writer_->setPhoneLayout(style_.phoneLayout);
     writer_->beginDocument(title, style_.background);
 }
 
@@ -95,6 +102,23 @@ std::string ReportGenerator::closeMemoryPage() {
     std::string text = memory_->str();
     dropMemoryPage();
     return text;
+}
+
+std::string ReportGenerator::backgroundLink(const PagePath& page) const {
+    std::string image = style_.background;
+    if (image.empty() || image.find("://") != std::string::npos) {
+        return image;
+    }
+    std::replace(image.begin(), image.end(), '\\', '/');
+    fs::path path(image);
+    if (path.is_absolute()) {
+        fs::path inside = path.lexically_relative(context_.workdir());
+        if (inside.empty() || *inside.begin() == "..") {
+            return image;
+        }
+        path = inside;
+    }
+    return pageLink(page.relative(), path);
 }
 
 void ReportGenerator::dropMemoryPage() {
@@ -224,7 +248,7 @@ void ReportGenerator::writeTotalsRow(int columnCount) {
     if (first >= columnCount) {
         return;
     }
-    out().beginRow(style_.totalsColour);
+    out().beginTotalsRow(style_.totalsColour);
     out().setTextColor(style_.totalsText);
     if (first == 0) {
         out().beginCell();

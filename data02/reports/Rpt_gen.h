@@ -47,6 +47,8 @@ struct ReportStyle {
     std::uint32_t bodyText = 0;
     std::uint32_t totalsText = 0;
     bool alternateRows = false;
+    bool phoneLayout = true;
+    // As the preference holds it: a file name from the working directory.
     std::string background;
 
     static ReportStyle fromPreferences(const Preferences& preferences);
@@ -159,6 +161,9 @@ class ReportGenerator {
     void setMessage(std::string message) { message_ = std::move(message); }
 
   private:
+    // The background image as the page at `page` reaches it: a name from the
+    // working directory becomes relative to the page's folder.
+    std::string backgroundLink(const PagePath& page) const;
     void abandonPage();
     void dropMemoryPage();
     // The start of every report: its style, no totals, a coloured first row.

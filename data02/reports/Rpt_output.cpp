@@ -110,6 +110,27 @@ struct FiledPage {
     SiteMapEntry entry;
 };
 
+constexpr int kSmallStyle = 2;
+constexpr const char* kHomePageLinkText = "League Home Page";
+constexpr const char* kSiteMapLinkText = "Report Site Map";
+
+// A line at the top of a page that leads back to the league's home page
+// and, from any page but the site map itself, to the site map.
+void writePageLinks(Export& out, const PagePath& page) {
+    out.beginStyle(kSmallStyle);
+    out.beginLink(pageLink(page, homePagePath()));
+    out.writeText(kHomePageLinkText, false);
+    out.endLink();
+    if (page.relative() != siteMapPath().relative()) {
+        out.writeText(" | ", false);
+        out.beginLink(pageLink(page, siteMapPath()));
+        out.writeText(kSiteMapLinkText, false);
+        out.endLink();
+    }
+    out.endStyle(kSmallStyle);
+    out.paragraph();
+}
+
 std::optional<FiledPage> filePage(const fs::path& workdir, const fs::path& path,
                                   std::string_view extension) {
     std::string fileName = path.filename().string();
@@ -257,16 +278,22 @@ std::vector<TreeReport> treeReports(Singleton& context, int league) {
     return shown;
 }
 
+std::string weekRangeText(int first, int last, int seasonWeeks) {
+    if (first == 0 && last == seasonWeeks - 1) {
+        return "All Weeks";
+    }
+    if (first == last) {
+        return "Week " + std::to_string(first + 1);
+    }
+    return "Weeks " + std::to_string(first + 1) + " to " + std::to_string(last + 1);
+}
+
 std::string reportFileName(std::string_view reportName, int first, int last, int seasonWeeks,
                            std::optional<std::string_view> overviewObject) {
     std::string name(reportName);
-    if (Report::isSeasonWideReport(reportName) || (first == 0 && last == seasonWeeks - 1)) {
-        name += " - All Weeks";
-    } else if (first == last) {
-        name += " - Week " + std::to_string(first + 1);
-    } else {
-        name += " - Weeks " + std::to_string(first + 1) + " to " + std::to_string(last + 1);
-    }
+    name += " - ";
+    name += Report::isSeasonWideReport(reportName) ? std::string("All Weeks")
+                                                   : weekRangeText(first, last, seasonWeeks);
     name += ".HTM";
     std::replace(name.begin(), name.end(), ':', ' ');
     if (overviewObject) {
@@ -283,6 +310,16 @@ PagePath reportPagePath(std::string_view leagueName, std::span<const std::string
     path.folders.insert(path.folders.end(), groupCaptions.begin(), groupCaptions.end());
     path.fileName = reportFileName(reportName, first, last, seasonWeeks, overviewObject);
     return path;
+}
+
+std::string reportPageTitle(std::string_view leagueName, std::string_view pageName, int first,
+                            int last, int seasonWeeks) {
+    std::string title(leagueName);
+    title += " - ";
+    title += pageName;
+    title += " - ";
+    title += weekRangeText(first, last, seasonWeeks);
+    return title;
 }
 
 PagePath homePagePath() {
@@ -401,11 +438,17 @@ ReportRunResult runReportPage(Singleton& context, Report* report, const ReportTa
     if (target.node != ReportNode::Report) {
         overview = *object;
     }
+    int weeks = context.pro().weeks();
     PagePath path = reportPagePath(league->text(kLeagueName), target.captions, report->name(),
-                                   first, last, context.pro().weeks(), overview);
-    if (generator.openPage(report->name(), path) != kOk) {
+                                   first, last, weeks, overview);
+    // An overview always covers the whole season.
+    std::string title =
+        overview ? reportPageTitle(league->text(kLeagueName), *overview, 0, weeks - 1, weeks)
+                 : reportPageTitle(league->text(kLeagueName), report->name(), first, last, weeks);
+    if (generator.openPage(title, path) != kOk) {
         return result;
     }
+    writePageLinks(generator.out(), path);
     result.status = runNode(generator, *report, target, first, last);
     if (generator.closePage() == kOk) {
         result.page = generator.pagePath();
@@ -422,6 +465,7 @@ ReportRunResult writeReportSiteMap(Singleton& context) {
     if (generator.openPage(kSiteMapTitle, siteMapPath()) != kOk) {
         return result;
     }
+    writePageLinks(generator.out(), siteMapPath());
     generator.writeSiteMap(kSiteMapExtension);
     if (generator.closePage() == kOk) {
         result.status = kOk;

@@ -78,6 +78,14 @@ std::vector<TreeReport> treeReports(Singleton& context, int league);
 std::string reportFileName(std::string_view reportName, int first, int last, int seasonWeeks,
                            std::optional<std::string_view> overviewObject = std::nullopt);
 
+// "All Weeks" for the whole season, else "Week 3" or "Weeks 3 to 5".
+std::string weekRangeText(int first, int last, int seasonWeeks);
+
+// A page's title: the league, the report (or an overview's object) and the
+// weeks it covers.
+std::string reportPageTitle(std::string_view leagueName, std::string_view pageName, int first,
+                            int last, int seasonWeeks);
+
 // Below the working directory: the league's folder, one folder per caption
 // of the node's ancestors from the root down, then the file name; each part
 // cleaned so that no name leads elsewhere.

@@ -39,6 +39,7 @@ constexpr Field kFields[] = {
     {8036, 1214, 2, FieldType::Int16},  {8037, 1216, 1, FieldType::Flag},
     {8038, 1217, 1, FieldType::Byte},   {8039, 1218, 256, FieldType::Text},
     {8040, 1474, 256, FieldType::Text}, {8041, 1730, 1, FieldType::Flag},
+    {8042, 1732, 1, FieldType::Flag},
 };
 static_assert(std::size(kFields) == kLastPrefId - kFirstPrefId + 1);
 

@@ -56,9 +56,11 @@ enum PrefId {
     kPrefWarningSound = 8039,
     kPrefTimeUpSound = 8040,
     kPrefSeasonNotice = 8041,
+    // Set: pages without the phone layout.
+    kPrefPlainPages = 8042,
 };
 inline constexpr int kFirstPrefId = 8000;
-inline constexpr int kLastPrefId = 8041;
+inline constexpr int kLastPrefId = 8042;
 inline constexpr int kRosterUnrestricted = 99;
 
 // Settings that span seasons, kept in Prefs.db and addressed by identifier.

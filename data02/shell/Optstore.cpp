@@ -45,6 +45,7 @@ ApplicationSettings readApplication(const Preferences& prefs) {
     a.alternateRows = flag(prefs, kPrefAlternateRows);
     a.topPlayers = shownTopPlayers(prefs.get(kPrefTopPlayers));
     a.onlyPlayersWithPoints = flag(prefs, kPrefOnlyPlayersWithPoints);
+    a.phonePages = !flag(prefs, kPrefPlainPages);
     a.byeIsVictory = flag(prefs, kPrefByeIsWin);
     a.severalGamesAWeek = flag(prefs, kPrefSeveralGamesAWeek);
     a.emptyWeeks = std::clamp(prefs.get(kPrefEmptyWeeksAtEnd), 0, kMaxEmptyWeeks);
@@ -98,6 +99,7 @@ void applyApplication(Preferences& prefs, const ApplicationSettings& a) {
     prefs.set(kPrefAlternateRows, a.alternateRows);
     prefs.set(kPrefTopPlayers, a.topPlayers);
     prefs.set(kPrefOnlyPlayersWithPoints, a.onlyPlayersWithPoints);
+    prefs.set(kPrefPlainPages, !a.phonePages);
     prefs.set(kPrefByeIsWin, a.byeIsVictory);
     prefs.set(kPrefSeveralGamesAWeek, a.severalGamesAWeek);
     prefs.set(kPrefEmptyWeeksAtEnd, a.emptyWeeks);

@@ -48,6 +48,7 @@ struct ApplicationSettings {
     bool alternateRows = false;
     int topPlayers = kDefaultTopPlayers;
     bool onlyPlayersWithPoints = false;
+    bool phonePages = true;
     bool byeIsVictory = false;
     bool severalGamesAWeek = false;
     int emptyWeeks = 0;

@@ -84,7 +84,8 @@ TEST_F(CliReports, BadRequestsFailWithOneLine) {
 
 TEST_F(CliReports, ReportsRunsEveryListedReportThenTheSiteMap) {
     nlohmann::json done = qffJson({"reports", "--league", "1", "--week", "2"});
-    EXPECT_EQ(done["week"], 2);
+    EXPECT_EQ(done["first_week"], 2);
+    EXPECT_EQ(done["last_week"], 2);
     EXPECT_TRUE(done["failed"].empty()) << done["failed"];
     std::vector<std::string> pages;
     for (const auto& entry : done["pages"]) {
@@ -112,6 +113,33 @@ TEST_F(CliReports, ReportsRunsEveryListedReportThenTheSiteMap) {
     EXPECT_NE(plain.out.find((playerReports() / "Quarterbacks - Week 6.HTM").string() + "\n"),
               std::string::npos);
     EXPECT_TRUE(plain.out.ends_with(siteMap.string() + "\n"));
+}
+
+TEST_F(CliReports, ReportsWritesTheSeasonOrARangeOfWeeks) {
+    struct Case {
+        std::vector<std::string> span;
+        int first;
+        int last;
+        std::string fileName;
+    };
+    const Case cases[] = {
+        {{"--season"}, 1, 17, "Quarterbacks - All Weeks.HTM"},
+        {{"--weeks", "2-4"}, 2, 4, "Quarterbacks - Weeks 2 to 4.HTM"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"reports", "--league", "1"};
+        args.insert(args.end(), c.span.begin(), c.span.end());
+        nlohmann::json done = qffJson(args);
+        EXPECT_EQ(done["first_week"], c.first);
+        EXPECT_EQ(done["last_week"], c.last);
+        EXPECT_TRUE(done["failed"].empty()) << done["failed"];
+        bool found = false;
+        for (const auto& entry : done["pages"]) {
+            found = found || entry["page"] == (playerReports() / c.fileName).string();
+        }
+        EXPECT_TRUE(found) << c.fileName;
+        EXPECT_NE(readText(playerReports() / c.fileName).find("Quarterbacks"), std::string::npos);
+    }
 }
 
 TEST_F(CliReports, TheDefaultLeagueWithoutScheduleLeavesHeadToHeadReportsOut) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "data02/season/Prefs.h"
 #include "data02/season/State.h"
 #include "data02/storage/Bytes.h"
 #include "data02/storage/Db_file.h"
@@ -27,13 +28,13 @@ TEST_F(CliPrefs, CreatesPrefsFileWithDefaultsAndRemovesMemoryReport) {
     ASSERT_EQ(bytes.size(), kRecordStart + kPrefsRecordSize);
     EXPECT_EQ(getI32(bytes, kRecordStart), 2003);
     EXPECT_NE(run.out.find("8000  open season"), std::string::npos) << run.out;
-    EXPECT_EQ(lineCount(run.out), 42u);
+    EXPECT_EQ(lineCount(run.out), std::size_t{kLastPrefId - kFirstPrefId + 1});
     EXPECT_FALSE(exists("mem_log.txt"));
 
     nlohmann::json prefs = qffJson({"prefs"});
     EXPECT_EQ(prefs["8000"], 2003);
     EXPECT_TRUE(prefs["8039"].is_string());
-    EXPECT_EQ(prefs.size(), 42u);
+    EXPECT_EQ(prefs.size(), std::size_t{kLastPrefId - kFirstPrefId + 1});
 }
 
 TEST_F(CliPrefs, StoredValuesAreSavedAndListed) {

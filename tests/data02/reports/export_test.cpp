@@ -34,6 +34,44 @@ const std::vector<WriterCase>& writerCases() {
          "<HTML>\n<HEAD>\n<TITLE>Standings</TITLE>\n</HEAD>\n<BODY background=\"img/bg.gif\">\n"},
         {"document without title or background", [](Export& p) { p.beginDocument("", ""); },
          "<HTML>\n<HEAD>\n</HEAD>\n<BODY>\n"},
+        // Phone layout: a viewport and style in the head, number cells and the
+        // totals row marked; the plain page has neither.
+        {"phone layout adds the viewport after the title",
+         [](Export& p) {
+             p.setPhoneLayout(true);
+             p.beginDocument("T", "");
+         },
+         "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n<META name=\"viewport\" content=\"width=device-width, "
+         "initial-scale=1\">\n<STYLE>\nTD.n { text-align: right; }\nTR.totals TD { font-weight: "
+         "bold; white-space: nowrap; }\n@media (max-width: 700px) {\n  BODY { margin: 6px; }\n  "
+         "TABLE { display: block; width: max-content; max-width: 100%; overflow-x: auto; }\n  TD, "
+         "TH { white-space: nowrap; padding: 2px 4px; }\n  IMG { max-width: 100%; height: auto; "
+         "}\n}\n</STYLE>\n</HEAD>\n<BODY>\n"},
+        {"phone layout marks cells that hold a number",
+         [](Export& p) {
+             p.setPhoneLayout(true);
+             p.cell("-12");
+             p.cellNumber(7, 2, 1);
+             p.cell("3.5");
+             p.cell("3.");
+             p.cell("Smith");
+             p.cell("");
+         },
+         "<TD class=n VALIGN=\"top\">-12</TD><TD class=n COLSPAN=2 VALIGN=\"top\">7</TD>"
+         "<TD class=n VALIGN=\"top\">3.5</TD><TD VALIGN=\"top\">3.</TD>"
+         "<TD VALIGN=\"top\">Smith</TD><TD VALIGN=\"top\"></TD>"},
+        {"phone layout marks the totals row",
+         [](Export& p) {
+             p.setPhoneLayout(true);
+             p.beginTotalsRow("#808080");
+         },
+         "<TR class=totals BGCOLOR=\"#808080\">"},
+        {"plain totals row and number cell",
+         [](Export& p) {
+             p.beginTotalsRow("#808080");
+             p.cellNumber(7);
+         },
+         "<TR BGCOLOR=\"#808080\"><TD VALIGN=\"top\">7</TD>"},
         {"document forgets colour and open tables",
          [](Export& p) {
              inColouredTable(p, kRed);

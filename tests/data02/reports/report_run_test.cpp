@@ -686,6 +686,33 @@ TEST_F(ReportRunTest, SiteMapListsGeneratedPagesThreeGroupsPerRow) {
     EXPECT_NE(page.find(link), std::string::npos);
 }
 
+TEST_F(ReportRunTest, PagesNameTheLeagueAndWeeksAndLeadHomeAndToTheSiteMap) {
+    Owned<Report> report = quarterbacks();
+    context().preferences().setText(kPrefBackgroundImage, "Images\\field.gif");
+    std::string page = pageOf(run(*report, 2, 3));
+    EXPECT_NE(page.find("<TITLE>" + leagueName_ + " - Test QBs - Weeks 3 to 4</TITLE>"),
+              std::string::npos);
+    // The page sits two folders below the working directory.
+    EXPECT_NE(page.find("<BODY background=\"../../Images/field.gif\">"), std::string::npos);
+    EXPECT_NE(page.find("<A HREF=\"../../Scratch/index.htm\"> \nLeague Home Page</A>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<A HREF=\"../../Report%20Site%20Map.htm\"> \nReport Site Map</A>"),
+              std::string::npos);
+    EXPECT_NE(page.find("name=\"viewport\""), std::string::npos);
+
+    std::string map = readText(*writeReportSiteMap(context()).page);
+    EXPECT_NE(map.find("<BODY background=\"Images/field.gif\">"), std::string::npos);
+    EXPECT_NE(map.find("<A HREF=\"Scratch/index.htm\">"), std::string::npos);
+    EXPECT_EQ(map.find("Report%20Site%20Map.htm"), std::string::npos);
+
+    context().preferences().set(kPrefPlainPages, 1);
+    std::string plain = pageOf(run(*report, 2, 2));
+    EXPECT_NE(plain.find("<TITLE>" + leagueName_ + " - Test QBs - Week 3</TITLE>"),
+              std::string::npos);
+    EXPECT_EQ(plain.find("viewport"), std::string::npos);
+    EXPECT_EQ(plain.find("class="), std::string::npos);
+}
+
 TEST_F(ReportRunTest, TotalsAddUpBeyondAnInt) {
     ReportGenerator generator(context());
     generator.addToTotal(1, 2'000'000'000);

@@ -91,10 +91,10 @@ TEST_F(SettingsTest, PreferenceIdentifiersOutsideTheirTableAreRefused) {
     auto context = start();
     Preferences& prefs = context->preferences();
     EXPECT_EQ(prefs.set(7999, 1), kUnknownIdStatus);
-    EXPECT_EQ(prefs.set(8042, 1), kUnknownIdStatus);
+    EXPECT_EQ(prefs.set(8043, 1), kUnknownIdStatus);
     EXPECT_EQ(prefs.set(8031, 1), kUnknownIdStatus);
     EXPECT_EQ(prefs.setText(8038, "x"), kUnknownIdStatus);
-    EXPECT_EQ(prefs.get(8042), 0);
+    EXPECT_EQ(prefs.get(8043), 0);
     EXPECT_EQ(prefs.get(8031), 0);
     EXPECT_STREQ(prefs.getText(8038), "");
 }
