@@ -1,6 +1,7 @@
 #include "data02/reports/Rpt_league.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -335,12 +336,91 @@ struct DraftPage {
     std::vector<DraftGroup> groups;
     std::function<void(const TrackDraft&)> writeCells;
     bool paragraphAfterGroup = false;
+    // The columns of a board of the groups (rounds) by franchise written
+    // before them; none without a board.
+    TeamList boardFranchises = {};
 };
+
+// Where the franchise first picks in round 1; past every pick when it does
+// not.
+std::ptrdiff_t firstRoundPlace(const DraftList& firstRound, const Team& franchise) {
+    auto found = std::find_if(firstRound.begin(), firstRound.end(), [&](const TrackDraft* pick) {
+        return pick->getValue(kDraftFranchise) == franchise.id();
+    });
+    return found - firstRound.begin();
+}
+
+// The franchises in the order they pick in round 1, then those without a
+// pick in it in the league's order.
+TeamList franchisesInPickOrder(Singleton& context, int league) {
+    DraftList firstRound = sortedBy(context.draftQuery().roundPicks(league, 1), kDraftPick);
+    TeamList franchises = context.teamQuery().leagueFranchises(league);
+    std::stable_sort(franchises.begin(), franchises.end(), [&](const Team* a, const Team* b) {
+        return firstRoundPlace(firstRound, *a) < firstRoundPlace(firstRound, *b);
+    });
+    return franchises;
+}
+
+// "Name (QB, DAL)": the player with his position and NFL team.
+std::string boardEntry(const Player& player) {
+    std::string details = player.text(kPlayerPosition);
+    std::string team = player.text(kPlayerTeam);
+    if (!team.empty()) {
+        details += (details.empty() ? "" : ", ") + team;
+    }
+    return player.text(kPlayerName) + (details.empty() ? "" : " (" + details + ")");
+}
+
+// The players the franchise took among the round's picks, one a line.
+void writeBoardCell(ReportGenerator& generator, const DraftList& round, int franchise) {
+    Export& out = generator.out();
+    out.beginCell();
+    bool first = true;
+    for (const TrackDraft* pick : round) {
+        const Player* player = playerOf(generator.context(), *pick);
+        if (pick->getValue(kDraftFranchise) != franchise || player == nullptr) {
+            continue;
+        }
+        if (!first) {
+            out.lineBreak();
+        }
+        out.writeText(boardEntry(*player), false);
+        first = false;
+    }
+    out.endCell();
+}
+
+// Rounds down, franchises across, so owners see the whole draft at a glance.
+void writeDraftBoard(ReportGenerator& generator, const DraftPage& page) {
+    Export& out = generator.out();
+    out.beginTable(generator.style().border, "Draft Board");
+    generator.beginHeaderRow();
+    out.headerCell("");
+    for (const Team* franchise : page.boardFranchises) {
+        out.headerCell(franchise->text(kFranchiseName));
+    }
+    generator.endHeaderRow();
+    for (const DraftGroup& round : page.groups) {
+        generator.beginBodyRow();
+        out.cell(round.caption);
+        for (const Team* franchise : page.boardFranchises) {
+            writeBoardCell(generator, round.picks, franchise->id());
+        }
+        generator.endBodyRow();
+    }
+    out.endTable();
+    out.paragraph();
+    // The round tables colour their rows as they would without the board.
+    generator.resetRowColours();
+}
 
 void writeDraftPage(ReportGenerator& generator, const DraftPage& page) {
     Export& out = generator.out();
     out.heading(2, 2, page.title);
     out.beginCenter();
+    if (!page.boardFranchises.empty()) {
+        writeDraftBoard(generator, page);
+    }
     out.beginTable(kNoBorder);
     writeInRows(out, std::span<const DraftGroup>(page.groups), page.perRow, false,
                 [&](const DraftGroup& group) {
@@ -397,7 +477,8 @@ DraftPage draftPage(Singleton& context, Export& out, int number, int league) {
                         cells.player(pick, kPlayerPosition);
                         cells.player(pick, kPlayerTeam);
                     },
-                    true};
+                    true,
+                    franchisesInPickOrder(context, league)};
         case kDraftByFranchisePage:
             return {"Draft Day Results: By Franchise",
                     2,

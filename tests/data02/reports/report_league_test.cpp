@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data02/model/Drftqry.h"
@@ -519,23 +520,110 @@ class DraftPageTest : public LeaguePageTest {
     int team_ = 0;
 };
 
+constexpr const char* kBoardCaption = "<CAPTION><B>Draft Board</B></CAPTION>";
+constexpr const char* kTableEnd = "</TABLE>\n<P>\n";
+
+// The By Round page from its draft board on: the board and what follows it.
+std::pair<std::string, std::string> boardAndRest(const std::string& body) {
+    std::size_t caption = body.find(kBoardCaption);
+    std::size_t board = body.rfind("<TABLE", caption);
+    std::size_t end = body.find(kTableEnd, caption);
+    if (caption == std::string::npos || board == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << "no draft board";
+        return {};
+    }
+    end += std::strlen(kTableEnd);
+    return {body.substr(board, end - board), body.substr(end)};
+}
+
+// Line breaks within a cell as "|", so the cells' players stay apart.
+std::string breaksMarked(std::string html) {
+    for (std::size_t at = html.find("<BR>\n"); at != std::string::npos;
+         at = html.find("<BR>\n", at)) {
+        html.replace(at, std::strlen("<BR>\n"), "|");
+    }
+    return html;
+}
+
 TEST_F(DraftPageTest, ByRoundShowsEveryRoundThatHoldsAPick) {
     storeDraft();
     PageRun page = run(kDraftByRoundPage);
     ASSERT_EQ(page.status, kOk);
     EXPECT_EQ(page.body.rfind("<H2 align=center>Draft Day Results: By Round</H2>\n<CENTER>\n", 0),
               0u);
-    EXPECT_EQ(captionsOf(page.body),
+    std::string rounds = boardAndRest(page.body).second;
+    EXPECT_EQ(captionsOf(rounds),
               (std::vector<std::string>{"Round 0", "Round 1", "Round 2", "Round 5"}));
-    EXPECT_EQ(layoutShape(page.body), "[ TR TD T /TD TD T /TD /TR TR TD T /TD TD T /TD /TR ] ");
-    EXPECT_EQ(count(page.body, "</TABLE>\n<P>\n"), 4);
-    EXPECT_EQ(tableWith(page.body, "Round 1"),
+    EXPECT_EQ(layoutShape(rounds), "[ TR TD T /TD TD T /TD /TR TR TD T /TD TD T /TD /TR ] ");
+    EXPECT_EQ(count(rounds, kTableEnd), 4);
+    EXPECT_EQ(tableWith(rounds, "Round 1"),
               (Rows{{"Pick", "Franchise", "Player Name", "Pos", "Team"},
                     {"1", kEscapedName, "Quinn &lt;QB&gt;", "QB", shortTeam()},
                     {"2", "Raiders", "Rob Runner", "RB", shortTeam()}}));
-    EXPECT_EQ(tableWith(page.body, "Round 2").back(),
+    EXPECT_EQ(tableWith(rounds, "Round 2").back(),
               (std::vector<std::string>{"2", "", "Ron Back", "RB", shortTeam()}));
-    EXPECT_EQ(tableWith(page.body, "Round 5").back()[3], "DEF");
+    EXPECT_EQ(tableWith(rounds, "Round 5").back()[3], "DEF");
+}
+
+TEST_F(DraftPageTest, ByRoundOpensWithABoardOfEachRoundsPlayersByFranchise) {
+    storeDraft();
+    addPlayer(106, "Tim Tight", team_, kTE, 0);
+    storePick(1, 106, 2, 3);
+    PageRun page = run(kDraftByRoundPage);
+    ASSERT_EQ(page.status, kOk);
+    auto [board, rounds] = boardAndRest(page.body);
+    EXPECT_EQ(page.body.find(board),
+              std::strlen("<H2 align=center>Draft Day Results: By Round</H2>\n<CENTER>\n"));
+    auto entry = [this](const std::string& name, const std::string& position) {
+        return name + " (" + position + ", " + shortTeam() + ")";
+    };
+    // Columns in round 1's pick order, the planned pick included; the pick
+    // of a franchise no longer in the league has no column.
+    EXPECT_EQ(tableWith(breaksMarked(board), "Draft Board"),
+              (Rows{{"", kEscapedName, "Raiders", "Packers"},
+                    {"Round 0", "", entry("Kurt Kicker", "PK"), ""},
+                    {"Round 1", entry("Quinn &lt;QB&gt;", "QB"), entry("Rob Runner", "RB"), ""},
+                    {"Round 2", entry("Will Wide", "WR") + "|" + entry("Tim Tight", "TE"), "", ""},
+                    {"Round 5", entry(unit(team_, kDEF).name(), "DEF"), "", ""}}));
+    EXPECT_EQ(rounds.rfind("<TABLE>", 0), 0u);
+    EXPECT_EQ(captionsOf(rounds),
+              (std::vector<std::string>{"Round 0", "Round 1", "Round 2", "Round 5"}));
+    EXPECT_EQ(tableWith(rounds, "Round 2").back(),
+              (std::vector<std::string>{"3", kEscapedName, "Tim Tight", "TE", shortTeam()}));
+}
+
+TEST_F(DraftPageTest, BoardColumnsFollowRoundOnePicksThenTheLeaguesOrder) {
+    struct Step {
+        int franchise;
+        int player;
+        int round;
+        int pick;
+        std::vector<std::string> header;
+    };
+    const std::vector<Step> steps = {
+        {2, 102, 2, 1, {"", kEscapedName, "Packers", "Raiders"}},
+        {3, 0, 1, 1, {"", "Packers", kEscapedName, "Raiders"}},
+        {2, 101, 1, 2, {"", "Packers", "Raiders", kEscapedName}},
+    };
+    for (const Step& step : steps) {
+        storePick(step.franchise, step.player, step.round, step.pick);
+        std::string board = boardAndRest(run(kDraftByRoundPage).body).first;
+        EXPECT_EQ(tableWith(board, "Draft Board").front(), step.header)
+            << "after the pick of franchise " << step.franchise;
+    }
+}
+
+TEST_F(DraftPageTest, RoundTablesColourTheirRowsAsIfTheBoardWereNotThere) {
+    Preferences& preferences = context().preferences();
+    ASSERT_EQ(preferences.set(kPrefReportColour, 1), kOk);
+    ASSERT_EQ(preferences.set(kPrefAlternateRows, 1), kOk);
+    ASSERT_EQ(preferences.set(kPrefBodyColour, 0x00FF00), kOk);
+    storePick(1, 101, 1, 1);
+    auto [board, rounds] = boardAndRest(run(kDraftByRoundPage).body);
+    ASSERT_EQ(count(board, "<TR BGCOLOR=\"#00FF00\">"), 1) << "one round, an odd number of rows";
+    std::size_t firstPick = rounds.find("<TD VALIGN=\"top\">1</TD>");
+    ASSERT_NE(firstPick, std::string::npos);
+    EXPECT_EQ(rounds.rfind("<TR BGCOLOR=\"#00FF00\">", firstPick), rounds.rfind("<TR", firstPick));
 }
 
 TEST_F(DraftPageTest, ByFranchiseKeepsAFranchiseWhosePicksAreUnused) {
