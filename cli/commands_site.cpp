@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "cli/Arguments.h"
 #include "cli/CommandTable.h"
+#include "data02/model/Pro.h"
 #include "data02/publish/Website.h"
 
 namespace qff::cli {
@@ -13,11 +15,15 @@ namespace {
 struct SiteArgs {
     int league = 0;
     std::optional<std::string> homePageTemplate;
+    std::string week;
 };
 
 PublishRequest publishRequest(const SiteArgs& args) {
     PublishRequest request;
     request.league = args.league;
+    if (!args.week.empty()) {
+        request.week = weekIndexOf(args.week);
+    }
     // The league keeps the name for later runs from anywhere.
     if (args.homePageTemplate) {
         request.homePageTemplate = std::filesystem::absolute(*args.homePageTemplate).string();
@@ -30,6 +36,10 @@ int siteCommand(const SiteArgs& args, Session& session) {
     auto context = Context::openSeason(session);
     if (!context) {
         return kExitFailure;
+    }
+    int weeks = context->season().pro().weeks();
+    if (!args.week.empty() && weekIndexOf(args.week) >= weeks) {
+        return session.output.fail("the season has weeks 1 to " + std::to_string(weeks));
     }
     PublishResult result = publishWebSite(context->season(), publishRequest(args));
     nlohmann::json document = {{"page", nullptr}, {"log", result.log}};
@@ -54,6 +64,8 @@ void addSiteCommands(CLI::App& app, CommandTable& table) {
     site->add_option("--template", args->homePageTemplate,
                      "Home page template; the one the league keeps by default, else a built-in "
                      "one. Kept in the league for later runs");
+    addWeekOption(site, args->week, WholeSeason::Refused, WeekNeeded::Optional,
+                  "default: the last week with statistics");
     table.add(site, [args](Session& session) { return siteCommand(*args, session); });
 }
 

@@ -121,6 +121,9 @@ void TformWebSite::btnPublishWebSiteClick() {
     request.league = ui->comboLeague->currentData().toInt();
     request.homePageTemplate = typedTemplateName(*ui->editHomePage);
     request.ownerPageTemplate = typedTemplateName(*ui->editOwnerPage);
+    if (ui->comboWeek->currentIndex() >= 0) {
+        request.week = ui->comboWeek->currentData().toInt();
+    }
     qff::PreparedSite run = qff::prepareWebSite(season(), request);
     if (!run.result.ok) {
         prompter().tell(this, Prompter::Icon::Error, qText(qff::publishFailureMessage(run.result)));

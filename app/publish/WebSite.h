@@ -14,8 +14,9 @@ class TformWebSite;
 
 // The league's home page: the league and week it is for, the two template
 // names the league keeps, and "&Publish Web Site Content", which stores the
-// names in the league and makes the page from the home page template in the
-// Scratch folder while the progress dialog shows each step.
+// names in the league and makes the page for the week chosen from the home
+// page template in the Scratch folder while the progress dialog shows each
+// step.
 class TformWebSite : public SeasonForm {
     Q_OBJECT
 

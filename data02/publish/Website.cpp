@@ -1,5 +1,6 @@
 #include "data02/publish/Website.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <system_error>
@@ -7,7 +8,15 @@
 #include "data02/diag/Status.h"
 #include "data02/league/Listhelp.h"
 #include "data02/model/Legqry.h"
+#include "data02/model/Pro.h"
+#include "data02/model/Team.h"
+#include "data02/model/Teamqry.h"
+#include "data02/reports/Export.h"
+#include "data02/reports/Report.h"
+#include "data02/reports/Rptqry.h"
+#include "data02/season/Prefs.h"
 #include "data02/season/Single.h"
+#include "data02/season/State.h"
 #include "data02/storage/Files.h"
 
 namespace qff {
@@ -15,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Searched in this order; the first two take an argument up to "]".
+// Searched in this order, which is Placeholder's; the first two take an
+// argument up to "]".
 constexpr std::array<std::string_view, 6> kTokens{"[link=",
                                                   "[report=",
                                                   "NAME_OF_YOUR_LEAGUE",
@@ -24,23 +34,26 @@ constexpr std::array<std::string_view, 6> kTokens{"[link=",
                                                   "LINKS_FOR_OWNERS"};
 constexpr std::size_t kArgumentTokens = 2;
 
-// Used when the league names no template of its own.
-constexpr std::string_view kBuiltInTemplate = R"(<HTML>
+// Used when the league names no template of its own; the site map link
+// follows it.
+constexpr std::string_view kBuiltInHead = R"(<HTML>
 <HEAD>
 <TITLE>NAME_OF_YOUR_LEAGUE</TITLE>
-</HEAD>
+)";
+constexpr std::string_view kBuiltInBody = R"(</HEAD>
 <BODY>
 <H1>NAME_OF_YOUR_LEAGUE</H1>
 <H2>RESULTS_FOR_WEEK_HEADER</H2>
-<P>[report= Weekly Results ]</P>
-<P>[link= Standings ]</P>
-<H2>Rosters</H2>
+<H3>Weekly Results</H3>
+[report= Head to Head Snapshot ]
+<H3>Standings</H3>
+[report= Standings - By Record ]
+<H2>This Week's Pages</H2>
 LINKS_FOR_ON_LINE_ROSTERS
 <H2>Owners</H2>
 LINKS_FOR_OWNERS
-</BODY>
-</HTML>
 )";
+constexpr std::string_view kBuiltInEnd = "</BODY>\n</HTML>\n";
 constexpr const char* kBuiltInSource = "(built-in template)";
 
 constexpr const char* kScratchFailure =
@@ -48,12 +61,26 @@ constexpr const char* kScratchFailure =
     "work area on your system.";
 constexpr const char* kPublishFailure = "The Web Site content could not be published.\n\nReason: ";
 constexpr const char* kLogErrorPrefix = "ERROR - ";
+constexpr const char* kLeagueNotFound = "    ERROR - League not found";
+constexpr const char* kLogWarning = "    WARNING - ";
+constexpr const char* kRostersReport = "Fantasy Rosters";
+constexpr const char* kFranchiseOverviewReport = "Overview - Team";
 constexpr const char* kPageDraftSuffix = ".part";
 
 struct TokenSpan {
     std::size_t begin;
     std::size_t end;
+    TemplateToken token;
 };
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
 
 std::optional<TokenSpan> latestToken(std::string_view body) {
     for (std::size_t i = kTokens.size(); i-- > 0;) {
@@ -62,11 +89,14 @@ std::optional<TokenSpan> latestToken(std::string_view body) {
             continue;
         }
         std::size_t end = at + kTokens[i].size();
+        std::string argument;
         if (i < kArgumentTokens) {
             std::size_t close = body.find(']', end);
+            std::size_t stop = close == std::string_view::npos ? body.size() : close;
+            argument = trimmed(body.substr(end, stop - end));
             end = close == std::string_view::npos ? body.size() : close + 1;
         }
-        return TokenSpan{at, end};
+        return TokenSpan{at, end, {static_cast<Placeholder>(i), std::move(argument)}};
     }
     return std::nullopt;
 }
@@ -89,6 +119,23 @@ std::vector<std::string> splitLines(std::string_view text) {
         text.remove_prefix(end + 1);
     }
     return lines;
+}
+
+// `to` is relative to the working directory.
+std::string homePageLink(const fs::path& to, std::string_view text) {
+    return "<A HREF=\"" + escapeHtmlAttribute(pageLink(homePagePath().relative(), to)) + "\">" +
+           escapeHtmlText(text) + "</A>";
+}
+
+// Laid out for phones as the report pages are, unless they are plain.
+std::string builtInTemplate(bool phoneLayout) {
+    std::string head(kBuiltInHead);
+    if (phoneLayout) {
+        head += phoneLayoutHead();
+    }
+    return head + std::string(kBuiltInBody) + "<P>" +
+           homePageLink(siteMapPath().relative(), kSiteMapTitle) + "</P>\n" +
+           std::string(kBuiltInEnd);
 }
 
 std::optional<std::vector<std::string>> readTemplateLines(const fs::path& path) {
@@ -115,12 +162,13 @@ std::string givenTemplateProblem(const PublishRequest& request) {
     return {};
 }
 
-std::optional<HomePageTemplate> chooseTemplate(const std::string& name, bool builtInWhenUnset) {
+std::optional<HomePageTemplate> chooseTemplate(const std::string& name, bool builtInWhenUnset,
+                                               bool phoneLayout) {
     if (!name.empty()) {
         return HomePageTemplate{name, readTemplateLines(name)};
     }
     if (builtInWhenUnset) {
-        return HomePageTemplate{kBuiltInSource, splitLines(kBuiltInTemplate)};
+        return HomePageTemplate{kBuiltInSource, splitLines(builtInTemplate(phoneLayout))};
     }
     return std::nullopt;
 }
@@ -160,14 +208,15 @@ enum class WriteOutcome { Written, NotCreated, NotWritten };
 
 // Written under another name first, so a page that stops half-way is
 // never found as the home page.
-WriteOutcome writePage(const fs::path& page, const std::vector<std::string>& lines) {
+WriteOutcome writePage(const fs::path& page, const std::vector<std::string>& lines,
+                       const TokenContent& content) {
     StagedWrite staged = StagedWrite::beside(page, kPageDraftSuffix);
     std::ofstream out(staged.temporary(), std::ios::binary | std::ios::trunc);
     if (!out) {
         return WriteOutcome::NotCreated;
     }
     for (const std::string& line : lines) {
-        out << stripTemplateTokens(line);
+        out << fillTemplateLine(line, content);
     }
     out.close();
     if (out.fail()) {
@@ -194,7 +243,189 @@ void endLog(PublishResult& result) {
     result.log.push_back(" ");
 }
 
-void writeHomePage(const HomePageTemplate& text, const fs::path& scratch, PublishResult& result) {
+bool ranInFull(const ReportRunResult& run) {
+    return run.status == kOk || run.status == kReportPackRepeated;
+}
+
+bool isOverview(int reportType) {
+    return reportType == kFranchiseOverview || reportType == kPlayerOverview ||
+           reportType == kNflOverview;
+}
+
+// The part of a generated page between its <BODY...> line and </BODY>.
+std::string pageBody(std::string_view page) {
+    std::size_t body = page.find("<BODY");
+    std::size_t end = page.rfind("</BODY>");
+    std::size_t start = body == std::string_view::npos ? body : page.find('\n', body);
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
+        return {};
+    }
+    return std::string(page.substr(start + 1, end - start - 1));
+}
+
+std::string listOf(const std::vector<std::string>& items) {
+    std::string list = "<UL>\n";
+    for (const std::string& item : items) {
+        list += "<LI>" + item + "</LI>\n";
+    }
+    return list + "</UL>\n";
+}
+
+// What each placeholder of the home page becomes for one league and week.
+// The pages it links to are generated first, so every link leads to a page;
+// what cannot be shown is left out with a warning in the log.
+class HomePageContent {
+  public:
+    HomePageContent(Singleton& season, const League& league, int week,
+                    std::vector<std::string>& log)
+        : season_(season), league_(league), week_(week), log_(log) {}
+
+    std::string operator()(const TemplateToken& token) {
+        switch (token.placeholder) {
+            case Placeholder::Link:
+                return reportLink(token.argument);
+            case Placeholder::Report:
+                return embeddedReport(token.argument);
+            case Placeholder::LeagueName:
+                return escapeHtmlText(league_.text(kLeagueName));
+            case Placeholder::WeekHeader:
+                return escapeHtmlText("Results for Week " + std::to_string(week_ + 1));
+            case Placeholder::WeekPages:
+                return weekPages();
+            case Placeholder::Owners:
+                return owners();
+        }
+        return {};
+    }
+
+    // Once the home page is written, so the site map lists it and the pages
+    // it links to.
+    void refreshSiteMap() {
+        if (!writeReportSiteMap(season_).page) {
+            warn("The site map could not be written");
+        }
+    }
+
+  private:
+    void warn(const std::string& reason) { log_.push_back(kLogWarning + reason); }
+
+    Owned<Report> findReport(const std::string& name) {
+        Owned<RptList> found = ReportQuery(season_).findByName(name);
+        if (!found || found->empty()) {
+            warn("No report is named \"" + name + "\"");
+            return {};
+        }
+        return std::move(found->front());
+    }
+
+    void warnNotGenerated(const Report& report, const ReportRunResult& run) {
+        warn("\"" + report.name() + "\" could not be generated" +
+             (run.message.empty() ? std::string() : ": " + run.message));
+    }
+
+    // Relative to the working directory; none when the page was not made.
+    std::optional<fs::path> generatePage(Report& report, const ReportTarget& target, int first,
+                                         int last) {
+        ReportRunResult run = runReportPage(season_, &report, target, first, last);
+        if (!run.page || !ranInFull(run)) {
+            warnNotGenerated(report, run);
+            return std::nullopt;
+        }
+        return run.page->lexically_relative(season_.workdir());
+    }
+
+    std::optional<fs::path> weekPage(const std::string& name) {
+        Owned<Report> report = findReport(name);
+        if (!report) {
+            return std::nullopt;
+        }
+        ReportTarget target;
+        target.captions = nodeCaptions(season_, target, report->type());
+        return generatePage(*report, target, week_, week_);
+    }
+
+    std::string reportLink(const std::string& name) {
+        std::optional<fs::path> page = weekPage(name);
+        return page ? homePageLink(*page, name) : std::string();
+    }
+
+    std::string embeddedReport(const std::string& name) {
+        Owned<Report> report = findReport(name);
+        if (!report) {
+            return {};
+        }
+        if (isOverview(report->type())) {
+            warn("\"" + name + "\" shows one franchise, player or NFL team and is not embedded");
+            return {};
+        }
+        ReportRunResult run = runReportText(season_, report.get(), ReportTarget{}, week_, week_);
+        if (!ranInFull(run)) {
+            warnNotGenerated(*report, run);
+            return {};
+        }
+        return pageBody(run.text);
+    }
+
+    // Every page of the league for the week that is on disk, the rosters first.
+    std::string weekPages() {
+        std::optional<fs::path> rosters = weekPage(kRostersReport);
+        std::vector<std::string> items;
+        if (rosters) {
+            items.push_back(homePageLink(*rosters, kRostersReport));
+        }
+        fs::path folder = leagueFolder(league_.text(kLeagueName));
+        std::string title = "Week " + std::to_string(week_ + 1);
+        for (const SiteMapGroup& group :
+             siteMapGroups(season_.workdir(), kSiteMapExtension, season_.pro().weeks())) {
+            if (group.title != title) {
+                continue;
+            }
+            for (const SiteMapEntry& entry : group.pages) {
+                if (*entry.page.begin() == folder && entry.page != rosters) {
+                    items.push_back(homePageLink(entry.page, entry.name));
+                }
+            }
+        }
+        return listOf(items);
+    }
+
+    // Each franchise with its owner; the name leads to its overview.
+    std::string owners() {
+        Owned<Report> overview = findReport(kFranchiseOverviewReport);
+        std::vector<std::string> items;
+        for (const Team* franchise :
+             season_.teamQuery().leagueFranchises(league_.getValue(kLeagueId))) {
+            std::string name = franchise->text(kFranchiseName);
+            std::optional<fs::path> page;
+            if (overview) {
+                page = generatePage(*overview, overviewTarget(*franchise, *overview), 0,
+                                    season_.pro().weeks() - 1);
+            }
+            std::string item = page ? homePageLink(*page, name) : escapeHtmlText(name);
+            if (std::string owner = franchise->text(kOwnerName); !owner.empty()) {
+                item += " - " + escapeHtmlText(owner);
+            }
+            items.push_back(std::move(item));
+        }
+        return listOf(items);
+    }
+
+    ReportTarget overviewTarget(const Team& franchise, const Report& overview) {
+        ReportTarget target;
+        target.node = ReportNode::FranchiseOverview;
+        target.franchise = franchise.id();
+        target.captions = nodeCaptions(season_, target, overview.type());
+        return target;
+    }
+
+    Singleton& season_;
+    const League& league_;
+    int week_;
+    std::vector<std::string>& log_;
+};
+
+void writeHomePage(const HomePageTemplate& text, const fs::path& scratch, HomePageContent& content,
+                   PublishResult& result) {
     beginLog(result, text.source);
     result.source = text.source;
     if (!text.lines) {
@@ -202,9 +433,10 @@ void writeHomePage(const HomePageTemplate& text, const fs::path& scratch, Publis
     } else {
         fs::path page = scratch / kHomePageFile;
         result.log.push_back("    Dest = " + page.string());
-        switch (writePage(page, *text.lines)) {
+        switch (writePage(page, *text.lines, std::ref(content))) {
             case WriteOutcome::Written:
                 result.page = page;
+                content.refreshSiteMap();
                 break;
             case WriteOutcome::NotCreated:
                 logFailure(result, "    ERROR - Could not create destination file");
@@ -225,9 +457,20 @@ PreparedSite leagueNotFound(const PublishRequest& request) {
         source = kBuiltInSource;
     }
     beginLog(result, source);
-    logFailure(result, "    ERROR - League not found");
+    logFailure(result, kLeagueNotFound);
     endLog(result);
     return run;
+}
+
+// The last week with statistics, else the first week.
+int lastWeekWithStatistics(Singleton& season) {
+    return std::max(season.seasonState().weeksWithStats() - 1, 0);
+}
+
+std::string weekProblem(int week, int seasonWeeks) {
+    return "Week " + std::to_string(week + 1) +
+           " is not a week of this season, which has weeks 1 to " + std::to_string(seasonWeeks) +
+           ".";
 }
 
 PreparedSite failure(std::string message) {
@@ -254,7 +497,7 @@ std::string failureReason(const PublishResult& result) {
 
 }  // namespace
 
-std::string stripTemplateTokens(std::string_view line) {
+std::string fillTemplateLine(std::string_view line, const TokenContent& content) {
     std::string_view body = line.ends_with('\n') ? line.substr(0, line.size() - 1) : line;
     std::optional<TokenSpan> token = latestToken(body);
     if (!token) {
@@ -264,7 +507,7 @@ std::string stripTemplateTokens(std::string_view line) {
     if (rest == "\n") {
         rest = {};
     }
-    return std::string(body.substr(0, token->begin)) + std::string(rest);
+    return std::string(body.substr(0, token->begin)) + content(token->token) + std::string(rest);
 }
 
 std::string fullTemplateName(const std::string& name, const fs::path& folder) {
@@ -297,6 +540,10 @@ PreparedSite prepareWebSite(Singleton& season, const PublishRequest& request) {
     if (std::string problem = givenTemplateProblem(request); !problem.empty()) {
         return failure(problem);
     }
+    int week = request.week.value_or(lastWeekWithStatistics(season));
+    if (week < 0 || week >= season.pro().weeks()) {
+        return failure(weekProblem(week, season.pro().weeks()));
+    }
     std::string home = request.homePageTemplate.value_or(league->text(kLeagueHomePage));
     std::string owner = request.ownerPageTemplate.value_or(league->text(kLeagueOwnerPage));
     if (std::string error = storeTemplateNames(*league, home, owner); !error.empty()) {
@@ -304,18 +551,36 @@ PreparedSite prepareWebSite(Singleton& season, const PublishRequest& request) {
     }
     PreparedSite run;
     // Read before Scratch is emptied, so a template kept there still works.
-    run.homePage = chooseTemplate(home, request.builtInTemplateWhenUnset);
+    run.homePage = chooseTemplate(home, request.builtInTemplateWhenUnset,
+                                  season.preferences().get(kPrefPlainPages) == 0);
     run.scratch = season.workdir() / kScratchDirectory;
     if (!recreateScratch(run.scratch)) {
         return failure(kScratchFailure);
     }
+    run.season = &season;
+    run.league = request.league;
+    run.week = week;
     return run;
 }
 
 void generateHomePage(PreparedSite& run) {
-    if (run.result.ok && run.homePage) {
-        writeHomePage(*run.homePage, run.scratch, run.result);
+    if (!run.result.ok || !run.homePage) {
+        return;
     }
+    Singleton& season = *run.season;
+    const League* league = season.leagueQuery().findOne(kLeagueId, run.league);
+    if (league == nullptr) {
+        beginLog(run.result, run.homePage->source);
+        logFailure(run.result, kLeagueNotFound);
+        endLog(run.result);
+        return;
+    }
+    // The reports run for the league and week shown, as the report tree's do.
+    SeasonState& state = season.seasonState();
+    ScopedStateValue currentLeague(state, kCurrentLeague, run.league);
+    ScopedStateValue viewWeek(state, kViewWeek, run.week);
+    HomePageContent content(season, *league, run.week, run.result.log);
+    writeHomePage(*run.homePage, run.scratch, content, run.result);
 }
 
 PublishResult publishWebSite(Singleton& season, const PublishRequest& request) {

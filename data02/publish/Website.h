@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,22 @@ class Singleton;
 // A template is a page's text; anything larger is no template.
 inline constexpr std::uintmax_t kMaxTemplateBytes = 1024 * 1024;
 
-// A template line with its placeholder token taken out. `line` holds its
-// line end, if any. Only the token latest in token order is taken out; a
-// token that ends the line takes the line end with it.
-std::string stripTemplateTokens(std::string_view line);
+// The placeholders of a home page template, in token order.
+enum class Placeholder { Link, Report, LeagueName, WeekHeader, WeekPages, Owners };
+
+struct TemplateToken {
+    Placeholder placeholder;
+    // What a bracketed placeholder names, without the blanks around it.
+    std::string argument;
+};
+
+using TokenContent = std::function<std::string(const TemplateToken&)>;
+
+// A template line with its placeholder token replaced by what `content`
+// gives for it. `line` holds its line end, if any. Only the token latest in
+// token order is replaced; a token that ends the line takes the line end
+// with it.
+std::string fillTemplateLine(std::string_view line, const TokenContent& content);
 
 struct PublishRequest {
     int league = 0;
@@ -29,6 +42,9 @@ struct PublishRequest {
     // Without a home page template nothing is generated, unless the
     // built-in template is asked for.
     bool builtInTemplateWhenUnset = false;
+    // The week of play the page is for, counted from 0; none takes the last
+    // week with statistics.
+    std::optional<int> week;
 };
 
 struct PublishResult {
@@ -59,6 +75,10 @@ struct PreparedSite {
     std::filesystem::path scratch;
     // None when no home page template is named and no built-in one asked for.
     std::optional<HomePageTemplate> homePage;
+    // What the page shows: the league of the season for a week counted from 0.
+    Singleton* season = nullptr;
+    int league = 0;
+    int week = 0;
 };
 
 // Why a template name given to publish is refused: it holds a control
@@ -74,11 +94,14 @@ std::string fullTemplateName(const std::string& name, const std::filesystem::pat
 
 // Stores the template names in the league and empties the Scratch directory
 // of the working directory, ready for generateHomePage. A template name
-// templateProblem refuses stores nothing and empties nothing.
+// templateProblem refuses, or a week outside the season, stores nothing and
+// empties nothing.
 PreparedSite prepareWebSite(Singleton& season, const PublishRequest& request);
 
 // Builds the home page of a prepared run, if it has a template, into its
-// Scratch directory; the status log and the outcome go to run.result.
+// Scratch directory, with the report pages it links to and the site map
+// written afresh; the status log and the outcome go to run.result. The
+// season state is as it was afterwards.
 void generateHomePage(PreparedSite& run);
 
 // Both halves at once: the league's home page in Scratch.

@@ -165,6 +165,10 @@ constexpr int kNoAlign = -1;
 
 }  // namespace
 
+std::string_view phoneLayoutHead() {
+    return kPhoneHead;
+}
+
 std::string escapeHtmlText(std::string_view text) {
     return escapeHtml(text, false);
 }

@@ -222,6 +222,9 @@ class ExportHTML : public Export {
     bool failed_ = false;
 };
 
+// What the phone layout adds to a page's head, for pages made otherwise.
+std::string_view phoneLayoutHead();
+
 // Text shown as it is: & < > and " become character references.
 std::string escapeHtmlText(std::string_view text);
 // A value between double quotes: as escapeHtmlText, and ' too.

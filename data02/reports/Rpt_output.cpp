@@ -136,19 +136,21 @@ std::optional<FiledPage> filePage(const fs::path& workdir, const fs::path& path,
     std::string fileName = path.filename().string();
     std::string lower = lowerCase(fileName);
     std::string name = siteMapName(fileName);
-    std::string link = percentEncodePath(path.lexically_relative(workdir).generic_string());
+    fs::path page = path.lexically_relative(workdir);
+    std::string link = percentEncodePath(page.generic_string());
     std::size_t cut = 0;
     int week = weekOfName(lower, cut);
     if (week < 0) {
         return std::nullopt;
     }
     if (week > 0) {
-        return FiledPage{"Week " + std::to_string(week), {name.substr(0, cut), link}};
+        return FiledPage{"Week " + std::to_string(week), {name.substr(0, cut), link, page}};
     }
     if (std::size_t at = lower.find(kAllWeeksMark); at != std::string::npos) {
-        return FiledPage{kSeasonTotalsGroup, {name.substr(0, at), link}};
+        return FiledPage{kSeasonTotalsGroup, {name.substr(0, at), link, page}};
     }
-    return FiledPage{kMiscellaneousGroup, {name.substr(0, lower.find(lowerCase(extension))), link}};
+    return FiledPage{kMiscellaneousGroup,
+                     {name.substr(0, lower.find(lowerCase(extension))), link, page}};
 }
 
 bool isReportPage(const fs::directory_entry& entry, std::string_view extension) {
@@ -240,6 +242,56 @@ int runNode(ReportGenerator& generator, Report& report, const ReportTarget& targ
     }
 }
 
+// What a run is for once its checks passed.
+struct RunSubject {
+    const League* league;
+    // The overview's object; empty for a report node.
+    std::string object;
+    ReportNode node;
+
+    std::optional<std::string_view> overview() const {
+        return node == ReportNode::Report ? std::nullopt : std::optional<std::string_view>(object);
+    }
+};
+
+// The checks of every run, before anything is written; when one fails
+// `result` says why and there is nothing to run.
+std::optional<RunSubject> checkRun(ReportGenerator& generator, const Report* report,
+                                   const ReportTarget& target, ReportRunResult& result) {
+    Singleton& context = generator.context();
+    if (report == nullptr) {
+        result.message = kReportNotFoundMessage;
+        return std::nullopt;
+    }
+    // Selecting a league that does not exist would add a scoring record for it.
+    const League* league = currentLeague(context);
+    if (league == nullptr || context.scoring().selectLeague(league->getValue(kLeagueId)) != kOk) {
+        result.message = kNoScoringMessage;
+        return std::nullopt;
+    }
+    if (!generator.readyToRun(*report)) {
+        result.message = generator.message();
+        return std::nullopt;
+    }
+    std::optional<std::string> object = overviewObjectName(context, target);
+    if (!object) {
+        result.message = kReportNotFoundMessage;
+        return std::nullopt;
+    }
+    return RunSubject{league, std::move(*object), target.node};
+}
+
+// The view week and the generation flag as they were, however a run ends.
+class RunStateScope {
+  public:
+    explicit RunStateScope(SeasonState& state)
+        : viewWeek_(state, kViewWeek), generating_(state, kReportInProgress, 1, 0) {}
+
+  private:
+    ScopedStateValue viewWeek_;
+    ScopedStateValue generating_;
+};
+
 }  // namespace
 
 std::string reportGroupCaption(int group) {
@@ -320,6 +372,11 @@ std::string reportPageTitle(std::string_view leagueName, std::string_view pageNa
     title += " - ";
     title += weekRangeText(first, last, seasonWeeks);
     return title;
+}
+
+fs::path leagueFolder(std::string_view leagueName) {
+    // The first folder of its pages' paths, cleaned as theirs is.
+    return *PagePath{{std::string(leagueName)}, {}}.relative().begin();
 }
 
 PagePath homePagePath() {
@@ -411,40 +468,20 @@ std::vector<std::string> nodeCaptions(Singleton& context, const ReportTarget& ta
 ReportRunResult runReportPage(Singleton& context, Report* report, const ReportTarget& target,
                               int first, int last) {
     ReportRunResult result;
-    if (report == nullptr) {
-        result.message = kReportNotFoundMessage;
-        return result;
-    }
-    // Selecting a league that does not exist would add a scoring record for it.
-    SeasonState& state = context.seasonState();
-    const League* league = currentLeague(context);
-    if (league == nullptr || context.scoring().selectLeague(league->getValue(kLeagueId)) != kOk) {
-        result.message = kNoScoringMessage;
-        return result;
-    }
     ReportGenerator generator(context);
-    if (!generator.readyToRun(*report)) {
-        result.message = generator.message();
+    std::optional<RunSubject> subject = checkRun(generator, report, target, result);
+    if (!subject) {
         return result;
     }
-    std::optional<std::string> object = overviewObjectName(context, target);
-    if (!object) {
-        result.message = kReportNotFoundMessage;
-        return result;
-    }
-    ScopedStateValue viewWeek(state, kViewWeek);
-    ScopedStateValue generating(state, kReportInProgress, 1, 0);
-    std::optional<std::string_view> overview;
-    if (target.node != ReportNode::Report) {
-        overview = *object;
-    }
+    RunStateScope scope(context.seasonState());
+    std::string leagueName = subject->league->text(kLeagueName);
     int weeks = context.pro().weeks();
-    PagePath path = reportPagePath(league->text(kLeagueName), target.captions, report->name(),
-                                   first, last, weeks, overview);
+    PagePath path = reportPagePath(leagueName, target.captions, report->name(), first, last, weeks,
+                                   subject->overview());
     // An overview always covers the whole season.
-    std::string title =
-        overview ? reportPageTitle(league->text(kLeagueName), *overview, 0, weeks - 1, weeks)
-                 : reportPageTitle(league->text(kLeagueName), report->name(), first, last, weeks);
+    std::string title = subject->overview()
+                            ? reportPageTitle(leagueName, subject->object, 0, weeks - 1, weeks)
+                            : reportPageTitle(leagueName, report->name(), first, last, weeks);
     if (generator.openPage(title, path) != kOk) {
         return result;
     }
@@ -455,6 +492,21 @@ ReportRunResult runReportPage(Singleton& context, Report* report, const ReportTa
     } else {
         result.status = kFailed;
     }
+    result.message = generator.message();
+    return result;
+}
+
+ReportRunResult runReportText(Singleton& context, Report* report, const ReportTarget& target,
+                              int first, int last) {
+    ReportRunResult result;
+    ReportGenerator generator(context);
+    if (!checkRun(generator, report, target, result)) {
+        return result;
+    }
+    RunStateScope scope(context.seasonState());
+    generator.openMemoryPage(report->name());
+    result.status = runNode(generator, *report, target, first, last);
+    result.text = generator.closeMemoryPage();
     result.message = generator.message();
     return result;
 }

@@ -93,6 +93,9 @@ PagePath reportPagePath(std::string_view leagueName, std::span<const std::string
                         std::string_view reportName, int first, int last, int seasonWeeks,
                         std::optional<std::string_view> overviewObject = std::nullopt);
 
+// The league's folder below the working directory, as reportPagePath names it.
+std::filesystem::path leagueFolder(std::string_view leagueName);
+
 // ---- links between pages
 
 // Publishing writes the league's home page here, below the working directory.
@@ -115,6 +118,8 @@ struct SiteMapEntry {
     std::string name;
     // Relative to the working directory, percent-encoded.
     std::string link;
+    // The same page relative to the working directory, as it is named on disk.
+    std::filesystem::path page;
 };
 
 struct SiteMapGroup {
@@ -177,6 +182,8 @@ struct ReportRunResult {
     int status = kFailed;
     // The page, once put in place.
     std::optional<std::filesystem::path> page;
+    // The whole page of a run kept in memory.
+    std::string text;
     // What to tell the user; empty when the run has nothing to say.
     std::string message;
 };
@@ -186,6 +193,10 @@ struct ReportRunResult {
 // place. The report's stored selection is never changed, and the season
 // state's view week and generation flag are as before whatever happens.
 ReportRunResult runReportPage(Singleton& context, Report* report, const ReportTarget& target,
+                              int first, int last);
+// The same run with the same checks, kept in memory: the page ends up in
+// `text` and no file is written.
+ReportRunResult runReportText(Singleton& context, Report* report, const ReportTarget& target,
                               int first, int last);
 
 // Writes the site map of every generated page.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/cli/CliRun.h"
+#include "tests/support/PageLinks.h"
 
 namespace qff::test {
 namespace {
@@ -31,21 +32,46 @@ TEST_F(SiteCli, BuildsFromTheBuiltInTemplateByDefault) {
     std::string html = page();
     EXPECT_EQ(html.find("<HTML>"), 0u);
     EXPECT_NE(html.find("</HTML>"), std::string::npos);
-    EXPECT_EQ(html.find("NAME_OF_YOUR_LEAGUE"), std::string::npos);
+    EXPECT_NE(html.find("<H1>Demo League 1</H1>"), std::string::npos);
+    EXPECT_NE(html.find("Results for Week "), std::string::npos);
+    EXPECT_EQ(brokenLinks(dir_ / "Scratch" / "index.htm", html), std::vector<std::string>());
+}
+
+TEST_F(SiteCli, ThePageIsForTheWeekAsked) {
+    RunResult run = qff({"site", "--league", "1", "--week", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string html = page();
+    EXPECT_NE(html.find("<H2>Results for Week 3</H2>"), std::string::npos);
+    EXPECT_NE(html.find("Week #3 Results"), std::string::npos);
+    EXPECT_NE(html.find("Fantasy%20Rosters"), std::string::npos);
+}
+
+TEST_F(SiteCli, AWeekOutsideTheSeasonIsRefused) {
+    const std::pair<std::string, int> cases[] = {{"0", 2}, {"all", 2}, {"18", 1}};
+    for (const auto& [week, status] : cases) {
+        RunResult run = qff({"site", "--league", "1", "--week", week});
+        EXPECT_EQ(run.status, status) << week;
+        EXPECT_NE(run.err.find(status == 1 ? "the season has weeks 1 to 17" : "not a week of play"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(exists("Scratch/index.htm"));
 }
 
 TEST_F(SiteCli, KeepsTheGivenTemplateForLaterRuns) {
     std::string source = (dir_ / "home.htm").string();
-    writeText(source, "Welcome NAME_OF_YOUR_LEAGUE!\nOwners: LINKS_FOR_OWNERS\nend\n");
-    nlohmann::json document = qffJson({"site", "--league", "1", "--template", source});
+    writeText(source, "Welcome NAME_OF_YOUR_LEAGUE!\nRESULTS_FOR_WEEK_HEADER\nend\n");
+    nlohmann::json document =
+        qffJson({"site", "--league", "1", "--template", source, "--week", "2"});
     EXPECT_EQ(document["page"], pagePath());
     EXPECT_EQ(document["log"], nlohmann::json({kLog[0], "    Source = " + source,
                                                "    Dest = " + pagePath(), kLog[1], kLog[2]}));
-    EXPECT_EQ(page(), "Welcome !\nOwners: end\n");
+    EXPECT_EQ(page(), "Welcome Demo League 1!\nResults for Week 2end\n");
 
     writeText(source, "second [link= x ] run\n");
-    RunResult again = qff({"site", "--league", "1"});
-    ASSERT_EQ(again.status, 0) << again.err;
+    nlohmann::json again = qffJson({"site", "--league", "1"});
+    EXPECT_EQ(again["log"][3], "    WARNING - No report is named \"x\"");
     EXPECT_EQ(page(), "second  run\n");
 }
 

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/publish/DoWebSite.h"
 #include "app/publish/WebSite.h"
@@ -26,6 +27,7 @@
 #include "app/shell/Options.h"
 #include "app/widgets/PageView.h"
 #include "tests/app/support/AppFixture.h"
+#include "tests/support/PageLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -177,13 +179,31 @@ class WebSiteTest : public QObject {
         QCOMPARE(published.at(0).at(0).toString(), qPath(page()));
         std::string shown = readFile(page());
         QVERIFY(shown.find("Welcome, owners!") != std::string::npos);
-        QVERIFY(shown.find("NAME_OF_YOUR_LEAGUE") == std::string::npos);
+        QVERIFY(shown.find("<title>\n" + league().text(qff::kLeagueName) + "</title>") !=
+                std::string::npos);
+        QCOMPARE(qff::test::brokenLinks(page(), shown), std::vector<std::string>());
 
         qff::PublishRequest request;
         request.league = league().getValue(qff::kLeagueId);
+        request.week = child<QComboBox>(*form_, "comboWeek").currentData().toInt();
         qff::PublishResult direct = qff::publishWebSite(context(), request);
         QVERIFY(direct.ok);
         QCOMPARE(readFile(page()), shown);
+    }
+
+    void thePageIsForTheWeekChosen() {
+        context().seasonState().set(qff::kCurrentWeek, 0);
+        form_ = std::make_unique<TformWebSite>(context(), *prompter_);
+        chooseIndex(child<QComboBox>(*form_, "comboWeek"), 2);
+        edit("editHomePage").setText(qPath(sampleTemplate()));
+        ProgressWatch progress;
+        click(*form_, "btnPublishWebSite");
+        QCOMPARE(prompter_->told, QStringList());
+        std::string shown = readFile(page());
+        QVERIFY(shown.find("<h2>\nResults for Week 3</h2>") != std::string::npos);
+        QVERIFY(shown.find("Week #3 Results") != std::string::npos);
+        QVERIFY(shown.find("Standings%20-%20By%20Record%20-%20Week%203.HTM") != std::string::npos);
+        QVERIFY(!progress.log.contains("WARNING"));
     }
 
     void aTemplateThatCannotBeUsedIsReportedAndNoPageWritten_data() {
@@ -256,7 +276,7 @@ class WebSiteTest : public QObject {
         QString full = qPath(season_->path() / "templates" / "home.htm");
         QCOMPARE(QString::fromStdString(league().text(qff::kLeagueHomePage)), full);
         QCOMPARE(edit("editHomePage").text(), full);
-        QCOMPARE(readFile(page()), std::string("Hello "));
+        QCOMPARE(readFile(page()), "Hello " + league().text(qff::kLeagueName));
     }
 
     void optionsOpenOnTheFtpSettingsAndKeepWhatWasTyped() {

@@ -6,10 +6,19 @@
 #include <vector>
 
 #include "data02/model/Legqry.h"
+#include "data02/model/Mapfact.h"
+#include "data02/model/Pro.h"
+#include "data02/model/Team.h"
+#include "data02/model/Teamqry.h"
 #include "data02/publish/Website.h"
+#include "data02/reports/Export.h"
+#include "data02/reports/Rptqry.h"
 #include "data02/season/Opening.h"
 #include "data02/season/Single.h"
+#include "data02/season/State.h"
+#include "tests/support/DemoSeason.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PageLinks.h"
 #include "tests/support/SeasonFixture.h"
 
 namespace qff {
@@ -23,33 +32,44 @@ using test::writeText;
 constexpr int kYear = 2003;
 constexpr int kLeague = kDefaultLeagueId;
 
-TEST(StripTemplateTokens, TakesOutOneTokenPerLine) {
+// Names the placeholder a line's token stands for, with its argument.
+std::string placeholderMark(const TemplateToken& token) {
+    constexpr const char* kMarks[] = {"link", "report", "name", "header", "pages", "owners"};
+    std::string mark = kMarks[static_cast<int>(token.placeholder)];
+    if (token.placeholder == Placeholder::Link || token.placeholder == Placeholder::Report) {
+        mark += ":" + token.argument;
+    }
+    return "<" + mark + ">";
+}
+
+TEST(FillTemplateLine, ReplacesOneTokenPerLine) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Welcome NAME_OF_YOUR_LEAGUE!\n", "Welcome !\n"},
-        {"see [link= standings ] here\n", "see  here\n"},
-        {"see [report=\tWeek 1\t] here\n", "see  here\n"},
-        {"Owners: LINKS_FOR_OWNERS\n", "Owners: "},
-        {"LINKS_FOR_ON_LINE_ROSTERS\n", ""},
-        {"RESULTS_FOR_WEEK_HEADER\n", ""},
+        {"Welcome NAME_OF_YOUR_LEAGUE!\n", "Welcome <name>!\n"},
+        {"see [link= standings ] here\n", "see <link:standings> here\n"},
+        {"see [report=\tWeek 1\t] here\n", "see <report:Week 1> here\n"},
+        {"[link=]\n", "<link:>"},
+        {"Owners: LINKS_FOR_OWNERS\n", "Owners: <owners>"},
+        {"LINKS_FOR_ON_LINE_ROSTERS\n", "<pages>"},
+        {"RESULTS_FOR_WEEK_HEADER\n", "<header>"},
         {"plain line\n", "plain line\n"},
         {"\n", "\n"},
         {"last line without end", "last line without end"},
         // The text after a token stays, however short.
-        {"NAME_OF_YOUR_LEAGUE!", "!"},
-        {"NAME_OF_YOUR_LEAGUE!\n", "!\n"},
-        {"NAME_OF_YOUR_LEAGUE", ""},
+        {"NAME_OF_YOUR_LEAGUE!", "<name>!"},
+        {"NAME_OF_YOUR_LEAGUE!\n", "<name>!\n"},
+        {"NAME_OF_YOUR_LEAGUE", "<name>"},
         // The token latest in token order wins; others stay as text.
-        {"NAME_OF_YOUR_LEAGUE and LINKS_FOR_OWNERS\n", "NAME_OF_YOUR_LEAGUE and "},
-        {"[link= a ] RESULTS_FOR_WEEK_HEADER x\n", "[link= a ]  x\n"},
-        {"[report= r ] [link= l ]\n", " [link= l ]\n"},
-        {"A NAME_OF_YOUR_LEAGUE B NAME_OF_YOUR_LEAGUE\n", "A  B NAME_OF_YOUR_LEAGUE\n"},
+        {"NAME_OF_YOUR_LEAGUE and LINKS_FOR_OWNERS\n", "NAME_OF_YOUR_LEAGUE and <owners>"},
+        {"[link= a ] RESULTS_FOR_WEEK_HEADER x\n", "[link= a ] <header> x\n"},
+        {"[report= r ] [link= l ]\n", "<report:r> [link= l ]\n"},
+        {"A NAME_OF_YOUR_LEAGUE B NAME_OF_YOUR_LEAGUE\n", "A <name> B NAME_OF_YOUR_LEAGUE\n"},
         // An argument runs to the next "]"; without one, to the end of the line.
-        {"x [link= a ] b ] y\n", "x  b ] y\n"},
-        {"x [link= unclosed\n", "x "},
-        {"NAME_OF_YOUR_LEAGUE]\n", "]\n"},
+        {"x [link= a ] b ] y\n", "x <link:a> b ] y\n"},
+        {"x [link= unclosed\n", "x <link:unclosed>"},
+        {"NAME_OF_YOUR_LEAGUE]\n", "<name>]\n"},
     };
     for (const auto& [line, expected] : cases) {
-        EXPECT_EQ(stripTemplateTokens(line), expected) << line;
+        EXPECT_EQ(fillTemplateLine(line, placeholderMark), expected) << line;
     }
 }
 
@@ -90,19 +110,47 @@ class WebsiteTest : public SeasonFixture {
     }
 };
 
-TEST_F(WebsiteTest, CopiesTheTemplateWithoutItsTokens) {
+TEST_F(WebsiteTest, WritesTheLeaguesContentInPlaceOfItsTokens) {
     std::string source = writeTemplate(
         "<HTML>\r\n"
         "Welcome NAME_OF_YOUR_LEAGUE!\r\n"
-        "Go [link= standings ] now\n"
+        "<H2>RESULTS_FOR_WEEK_HEADER</H2>\n"
         "Owners: LINKS_FOR_OWNERS\n"
         "</HTML>");
     PublishResult result = publish(source);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.log, successLog(source));
     EXPECT_EQ(result.page, page());
-    EXPECT_EQ(readText(page()), "<HTML>\nWelcome !\nGo  now\nOwners: </HTML>");
+    EXPECT_EQ(readText(page()),
+              "<HTML>\nWelcome Default League!\n<H2>Results for Week 1</H2>\n"
+              "Owners: <UL>\n</UL>\n</HTML>");
     EXPECT_FALSE(fs::exists(fs::path(page()) += ".part"));
+}
+
+TEST_F(WebsiteTest, WhatIsWrittenIsEscaped) {
+    league().setText(kLeagueName, "Tom & Jerry's <League>");
+    ASSERT_EQ(league().save(), kOk);
+    ASSERT_TRUE(publish(writeTemplate("<TITLE>NAME_OF_YOUR_LEAGUE</TITLE>\n")).ok);
+    EXPECT_EQ(readText(page()), "<TITLE>Tom &amp; Jerry's &lt;League&gt;</TITLE>\n");
+}
+
+TEST_F(WebsiteTest, AWeekOutsideTheSeasonChangesNothing) {
+    fs::create_directory(scratch());
+    writeText(scratch() / "earlier.htm", "earlier");
+    int weeks = context().pro().weeks();
+    for (int week : {-1, weeks}) {
+        PublishRequest request;
+        request.league = kLeague;
+        request.homePageTemplate = writeTemplate("x\n");
+        request.week = week;
+        PublishResult result = publishWebSite(context(), request);
+        EXPECT_FALSE(result.ok) << week;
+        EXPECT_EQ(result.message, "Week " + std::to_string(week + 1) +
+                                      " is not a week of this season, which has weeks 1 to " +
+                                      std::to_string(weeks) + ".");
+        EXPECT_TRUE(fs::exists(scratch() / "earlier.htm"));
+        EXPECT_EQ(league().text(kLeagueHomePage), "");
+    }
 }
 
 TEST_F(WebsiteTest, KeepsLongLinesWhole) {
@@ -110,7 +158,7 @@ TEST_F(WebsiteTest, KeepsLongLinesWhole) {
     std::string end(2000, 'b');
     std::string source = writeTemplate(start + "NAME_OF_YOUR_LEAGUE" + end + "\nnext\n");
     ASSERT_TRUE(publish(source).ok);
-    EXPECT_EQ(readText(page()), start + end + "\nnext\n");
+    EXPECT_EQ(readText(page()), start + "Default League" + end + "\nnext\n");
 }
 
 TEST_F(WebsiteTest, StoresTheTemplateNamesInTheLeague) {
@@ -130,7 +178,7 @@ TEST_F(WebsiteTest, UsesTheStoredTemplateUnlessGivenOne) {
     PublishRequest request;
     request.league = kLeague;
     ASSERT_TRUE(publishWebSite(context(), request).ok);
-    EXPECT_EQ(readText(page()), "stored ");
+    EXPECT_EQ(readText(page()), "stored Default League");
 }
 
 TEST_F(WebsiteTest, ReadsATemplateKeptInScratch) {
@@ -138,7 +186,7 @@ TEST_F(WebsiteTest, ReadsATemplateKeptInScratch) {
     std::string source = writeTemplate("kept NAME_OF_YOUR_LEAGUE.\n", scratch() / "home.htm");
     PublishResult result = publish(source);
     ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(readText(page()), "kept .\n");
+    EXPECT_EQ(readText(page()), "kept Default League.\n");
     EXPECT_FALSE(fs::exists(source)) << "Scratch is still emptied";
 }
 
@@ -287,6 +335,7 @@ TEST_F(WebsiteTest, WithoutTemplateGeneratesNothingUnlessBuiltInAsked) {
     EXPECT_EQ(result.log, successLog("(built-in template)"));
     std::string html = readText(page());
     EXPECT_EQ(html.find("<HTML>"), 0u);
+    EXPECT_NE(html.find("<H1>Default League</H1>"), std::string::npos);
     for (const char* token :
          {"[link=", "[report=", "NAME_OF_YOUR_LEAGUE", "RESULTS_FOR_WEEK", "LINKS_FOR_"}) {
         EXPECT_EQ(html.find(token), std::string::npos) << token;
@@ -329,7 +378,7 @@ TEST_F(WebsiteTest, PreparingStoresTheNamesAndEmptiesScratchBeforeAnyPage) {
     ASSERT_TRUE(run.result.ok) << run.result.message;
     EXPECT_EQ(run.result.log, successLog(source));
     EXPECT_EQ(run.result.page, page());
-    EXPECT_EQ(readText(page()), "Hello ");
+    EXPECT_EQ(readText(page()), "Hello Default League");
 }
 
 TEST_F(WebsiteTest, AFailedPreparationHasNothingToGenerate) {
@@ -341,6 +390,189 @@ TEST_F(WebsiteTest, AFailedPreparationHasNothingToGenerate) {
     generateHomePage(run);
     EXPECT_TRUE(run.result.log.empty());
     EXPECT_FALSE(fs::exists(scratch()));
+}
+
+// A demonstration league with franchises, owners, a schedule and weeks of
+// statistics.
+class HomePageTest : public test::DemoSuite {
+  protected:
+    static void SetUpTestSuite() {
+        buildSuiteDemo({.year = kYear,
+                        .weeksMerged = 4,
+                        .playersPerTeam = 8,
+                        .divisionsPerLeague = 1,
+                        .franchisesPerDivision = 4,
+                        .rosterSize = 6});
+    }
+
+    void SetUp() override {
+        DemoSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const League* league = context().leagueQuery().allLeagues().back();
+        league_ = league->getValue(kLeagueId);
+        leagueName_ = league->text(kLeagueName);
+    }
+
+    fs::path page() const { return dir_ / kScratchDirectory / kHomePageFile; }
+
+    PublishResult publish(std::optional<std::string> source, int week) {
+        PublishRequest request;
+        request.league = league_;
+        request.builtInTemplateWhenUnset = true;
+        request.homePageTemplate = std::move(source);
+        request.week = week;
+        return publishWebSite(context(), request);
+    }
+
+    PublishResult publishTemplate(const std::string& text, int week) {
+        fs::path source = dir_ / "home.htm";
+        writeText(source, text);
+        return publish(source.string(), week);
+    }
+
+    TeamList franchises() { return context().teamQuery().leagueFranchises(league_); }
+
+    // A report's page for a week, made as the report tree makes it.
+    void generate(const std::string& name, int week) {
+        Owned<RptList> found = ReportQuery(context()).findByName(name);
+        ASSERT_TRUE(found && !found->empty()) << name;
+        Report* report = found->front().get();
+        ReportTarget target;
+        target.captions = nodeCaptions(context(), target, report->type());
+        ScopedStateValue league(context().seasonState(), kCurrentLeague, league_);
+        ASSERT_TRUE(runReportPage(context(), report, target, week, week).page) << name;
+    }
+
+    int league_ = 0;
+    std::string leagueName_;
+};
+
+TEST_F(HomePageTest, TheBuiltInTemplateShowsTheLeagueForTheWeek) {
+    constexpr int kWeek = 2;
+    PublishResult result = publish(std::nullopt, kWeek);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.log.size(), 5u) << "no warnings: " << result.log.at(3);
+    std::string html = readText(page());
+    EXPECT_NE(html.find("<TITLE>" + leagueName_ + "</TITLE>"), std::string::npos);
+    EXPECT_NE(html.find("<H1>" + leagueName_ + "</H1>"), std::string::npos);
+    EXPECT_NE(html.find("<H2>Results for Week 3</H2>"), std::string::npos);
+    EXPECT_NE(html.find("Week #3 Results"), std::string::npos) << "the snapshot's table";
+    EXPECT_NE(html.find("Franchises Ranked By Record"), std::string::npos);
+    EXPECT_NE(html.find("Fantasy Rosters</A>"), std::string::npos);
+    EXPECT_NE(html.find(">Site Map of All Generated Reports</A>"), std::string::npos);
+    // The embedded reports bring their bodies only.
+    EXPECT_EQ(html.find("<HTML>", 1), std::string::npos);
+    EXPECT_EQ(html.find("<BODY>", html.find("<BODY>") + 1), std::string::npos);
+    ASSERT_FALSE(franchises().empty());
+    for (const Team* franchise : franchises()) {
+        std::string name = franchise->text(kFranchiseName);
+        EXPECT_NE(html.find(">" + name + "</A> - " + franchise->text(kOwnerName) + "</LI>"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(html.find(franchise->text(kOwnerEmail)), std::string::npos) << name;
+    }
+}
+
+TEST_F(HomePageTest, EveryLinkLeadsToAPage) {
+    PublishResult result = publish(std::nullopt, 1);
+    ASSERT_TRUE(result.ok) << result.message;
+    std::string html = readText(page());
+    std::vector<std::string> links = test::pageHrefs(html);
+    // The rosters, each franchise's overview and the site map at least.
+    EXPECT_GE(links.size(), franchises().size() + 2);
+    EXPECT_EQ(test::brokenLinks(page(), html), std::vector<std::string>());
+}
+
+TEST_F(HomePageTest, LinksOfNamesThatNeedEscapingStillLead) {
+    Team& first = *franchises().front();
+    ASSERT_EQ(first.setText(kFranchiseName, "Bears & Co <1>"), kOk);
+    ASSERT_EQ(first.setText(kOwnerName, "O'Neil & Sons"), kOk);
+    ASSERT_EQ(first.save(), kOk);
+    ASSERT_TRUE(publishTemplate("LINKS_FOR_OWNERS\n", 0).ok);
+    std::string html = readText(page());
+    EXPECT_NE(html.find(">Bears &amp; Co &lt;1&gt;</A> - O'Neil &amp; Sons</LI>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("Bears & Co"), std::string::npos);
+    EXPECT_EQ(test::brokenLinks(page(), html), std::vector<std::string>());
+}
+
+TEST_F(HomePageTest, TheWeekPagesAreTheLeaguesPagesOfThatWeek) {
+    ASSERT_NO_FATAL_FAILURE(generate("Quarterbacks", 2));
+    ASSERT_NO_FATAL_FAILURE(generate("Quarterbacks", 3));
+    fs::path otherLeague = dir_ / "Other League" / "Player Reports";
+    fs::create_directories(otherLeague);
+    writeText(otherLeague / "Kickers - Week 3.HTM", "other");
+    ASSERT_TRUE(publishTemplate("LINKS_FOR_ON_LINE_ROSTERS\n", 2).ok);
+    std::string html = readText(page());
+    std::vector<std::string> links = test::pageHrefs(html);
+    ASSERT_EQ(links.size(), 2u) << html;
+    EXPECT_NE(links[0].find("Fantasy%20Rosters"), std::string::npos);
+    EXPECT_NE(links[1].find("Quarterbacks%20-%20Week%203.HTM"), std::string::npos);
+    EXPECT_NE(html.find(">Quarterbacks</A>"), std::string::npos);
+    EXPECT_EQ(test::brokenLinks(page(), html), std::vector<std::string>());
+}
+
+TEST_F(HomePageTest, ALinkedReportsPageIsMadeForTheWeek) {
+    ASSERT_TRUE(publishTemplate("See [link= Standings - By Record ]!\n", 4).ok);
+    EXPECT_EQ(readText(page()),
+              "See <A "
+              "HREF=\"../Demo%20League%201/Franchise%20Reports/"
+              "Standings%20-%20By%20Record%20-%20Week%205.HTM\">"
+              "Standings - By Record</A>!\n");
+    EXPECT_EQ(test::brokenLinks(page(), readText(page())), std::vector<std::string>());
+}
+
+TEST_F(HomePageTest, AReportThatCannotBeShownIsLeftOutWithAWarning) {
+    struct Case {
+        std::string line;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"[report= Nope ]", "No report is named \"Nope\""},
+        {"[link= Nope ]", "No report is named \"Nope\""},
+        {"[report= Overview - Team ]",
+         "\"Overview - Team\" shows one franchise, player or NFL team and is not embedded"},
+    };
+    for (const Case& c : cases) {
+        PublishResult result = publishTemplate("before\n" + c.line + "\nafter\n", 0);
+        ASSERT_TRUE(result.ok) << c.line;
+        EXPECT_EQ(readText(page()), "before\nafter\n") << c.line;
+        ASSERT_EQ(result.log.size(), 6u) << c.line;
+        EXPECT_EQ(result.log[3], "    WARNING - " + c.warning);
+    }
+}
+
+TEST_F(HomePageTest, TheSeasonStateIsAsBefore) {
+    SeasonState& state = context().seasonState();
+    ASSERT_EQ(state.set(kViewWeek, kAllWeeks), kOk);
+    ASSERT_EQ(state.set(kCurrentWeek, 1), kOk);
+    std::string before = readText(state.path());
+    ASSERT_TRUE(publish(std::nullopt, 3).ok);
+    EXPECT_EQ(readText(state.path()), before);
+    EXPECT_EQ(state.peek(kViewWeek), kAllWeeks);
+    EXPECT_EQ(state.peek(kCurrentWeek), 1);
+}
+
+TEST_F(HomePageTest, TheSiteMapListsThePagesMade) {
+    ASSERT_TRUE(publish(std::nullopt, 0).ok);
+    std::string siteMap = readText(dir_ / siteMapPath().relative());
+    EXPECT_NE(siteMap.find("Fantasy%20Rosters"), std::string::npos);
+    EXPECT_NE(siteMap.find(percentEncodePath(franchises().front()->text(kFranchiseName))),
+              std::string::npos);
+}
+
+TEST_F(HomePageTest, WithoutAWeekThePageIsForTheLastWeekWithStatistics) {
+    PublishRequest request;
+    request.league = league_;
+    request.homePageTemplate = (dir_ / "home.htm").string();
+    writeText(*request.homePageTemplate, "RESULTS_FOR_WEEK_HEADER\n");
+    ASSERT_TRUE(publishWebSite(context(), request).ok);
+    int weeks = context().seasonState().weeksWithStats();
+    ASSERT_GT(weeks, 0);
+    EXPECT_EQ(readText(page()), "Results for Week " + std::to_string(weeks));
 }
 
 TEST(FullTemplateName, TakesARelativeNameFromTheFolder) {

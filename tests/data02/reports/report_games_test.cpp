@@ -80,8 +80,10 @@ class GamePagesTest : public ::testing::Test {
         context_ = Singleton::create(SeasonEnv{dir_.path(), [] { return kMid2011; }}, error);
         ASSERT_TRUE(context_) << error;
         ASSERT_EQ(context_->preferences().load(), 0);
-        // Without colour the markup under test stays free of font tags.
+        // Without colour and the phone layout the markup under test stays free
+        // of font tags and cell classes.
         ASSERT_EQ(context_->preferences().set(kPrefReportColour, 0), kOk);
+        ASSERT_EQ(context_->preferences().set(kPrefPlainPages, 1), kOk);
         ASSERT_TRUE(createSeasonFiles(*context_, kYear, error)) << error;
         ASSERT_TRUE(openSeason(*context_, kYear).opened);
         ASSERT_EQ(state().set(kCurrentLeague, kLeague), kOk);

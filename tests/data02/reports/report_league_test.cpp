@@ -618,6 +618,7 @@ TEST_F(DraftPageTest, RoundTablesColourTheirRowsAsIfTheBoardWereNotThere) {
     ASSERT_EQ(preferences.set(kPrefReportColour, 1), kOk);
     ASSERT_EQ(preferences.set(kPrefAlternateRows, 1), kOk);
     ASSERT_EQ(preferences.set(kPrefBodyColour, 0x00FF00), kOk);
+    ASSERT_EQ(preferences.set(kPrefPlainPages, 1), kOk);
     storePick(1, 101, 1, 1);
     auto [board, rounds] = boardAndRest(run(kDraftByRoundPage).body);
     ASSERT_EQ(count(board, "<TR BGCOLOR=\"#00FF00\">"), 1) << "one round, an odd number of rows";
