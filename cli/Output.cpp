@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data02/league/Listhelp.h"
+#include "data02/storage/Text.h"
 
 namespace qff::cli {
 namespace {
@@ -15,6 +16,29 @@ constexpr std::string_view kClearToLineEnd = "\033[K";
 void appendCaret(std::string& shown, char c) {
     shown += '^';
     shown += c == kDelete ? '?' : static_cast<char>(c + '@');
+}
+
+// Data files hold texts in UTF-8 or Windows-1252; the document must be valid
+// UTF-8, so every text, key or value, is read by the one rule for texts.
+nlohmann::json withTextsAsUtf8(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return textAsUtf8(value.get_ref<const std::string&>());
+    }
+    if (value.is_array()) {
+        nlohmann::json items = nlohmann::json::array();
+        for (const nlohmann::json& item : value) {
+            items.push_back(withTextsAsUtf8(item));
+        }
+        return items;
+    }
+    if (value.is_object()) {
+        nlohmann::json members = nlohmann::json::object();
+        for (const auto& [key, member] : value.items()) {
+            members[textAsUtf8(key)] = withTextsAsUtf8(member);
+        }
+        return members;
+    }
+    return value;
 }
 
 }  // namespace
@@ -47,9 +71,7 @@ std::string oneLine(std::string_view message) {
 }
 
 std::string jsonText(const nlohmann::json& document) {
-    // Data files may hold text in any single-byte encoding; the document
-    // must stay valid UTF-8, so undecodable bytes are replaced.
-    std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = withTextsAsUtf8(document).dump(2);
     // DEL only ever appears inside a string, where its escape means the same.
     std::string escaped;
     escaped.reserve(text.size());

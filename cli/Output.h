@@ -28,9 +28,10 @@ std::string terminalText(std::string_view text, LineEnds lineEnds);
 // as standard error holds one line per problem.
 std::string oneLine(std::string_view message);
 
-// A JSON document as qff prints it. Undecodable bytes become U+FFFD and
-// control characters are escaped, DEL among them, which JSON would let
-// through as it is.
+// A JSON document as qff prints it. Texts are read by the rule of
+// data02/storage/Text.h, so one in Windows-1252 prints as the same characters
+// in UTF-8, and control characters are escaped, DEL among them, which JSON
+// would let through as it is.
 std::string jsonText(const nlohmann::json& document);
 
 // Where a command's results and complaints go, so every command answers in

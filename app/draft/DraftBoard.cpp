@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/widgets/PageView.h"
+#include "app/widgets/QtText.h"
 #include "data02/reports/Rpt_board.h"
 #include "ui_DraftBoard.h"
 
@@ -77,7 +78,7 @@ PageView* DraftBoard::view() const {
 
 void DraftBoard::refresh() {
     qff::DraftBoardPage board = qff::draftBoardPage(season_, league_);
-    setWindowTitle(QString::fromStdString(board.title));
+    setWindowTitle(qText(board.title));
     latestRound_ = QString::fromStdString(board.latestRound);
     ui->pageBoard->setHtml(QString::fromStdString(board.html));
     keepLatestRoundInView();

@@ -20,6 +20,7 @@
 #include "app/draft/GenerateDraftOrderOptions.h"
 #include "app/league/RosterLists.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_DraftOrder.h"
 
 namespace {
@@ -27,10 +28,6 @@ namespace {
 constexpr int kPickColumn = 0;
 constexpr int kFranchiseColumn = 1;
 constexpr int kPlayerColumn = 2;
-
-QString qText(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Whom a pick already made holds, so the commissioner sees what removing it
 // gives up and why a move stops at it.

@@ -18,6 +18,7 @@
 
 #include "app/widgets/ListHelp.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_EnterPlayerStats.h"
 
 namespace {
@@ -150,7 +151,7 @@ void TformEnterPlayerStats::loadSelected() {
     }
     const qff::Player* player =
         season_.mapFactory().players().findFirst(qff::kPlayerId, loadedPlayer_);
-    ui->lblPlayer->setText(QString::fromStdString(player->text(qff::kPlayerComboTeamPos)));
+    ui->lblPlayer->setText(qText(player->text(qff::kPlayerComboTeamPos)));
     ui->tabsStats->setEnabled(true);
     showPages(values);
     showValues(values);

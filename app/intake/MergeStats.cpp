@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_MergeStats.h"
 
 namespace {
@@ -108,7 +109,7 @@ void TformMergeStats::mergeSlice() {
 void TformMergeStats::showProgress() {
     ui->progressMerge->setValue(merge_->progress());
     ui->labelStatus->setText(QString::fromStdString(merge_->status()));
-    ui->labelPlayer->setText(QString::fromStdString(merge_->playerName()));
+    ui->labelPlayer->setText(qText(merge_->playerName()));
 }
 
 void TformMergeStats::finish() {

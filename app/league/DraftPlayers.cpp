@@ -17,6 +17,7 @@
 #include "app/shell/Options.h"
 #include "app/widgets/ListHelp.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_DraftPlayers.h"
 
 namespace {
@@ -109,9 +110,8 @@ void TformDraftPlayers::treeLeagueChange() {
     }
     const qff::Team* franchise = qff::findFranchise(season(), franchiseId());
     ui_->labelRosterTitle->setText(
-        franchise
-            ? tr("Roster for %1").arg(QString::fromStdString(franchise->text(qff::kFranchiseName)))
-            : tr("Please Select a Franchise"));
+        franchise ? tr("Roster for %1").arg(qText(franchise->text(qff::kFranchiseName)))
+                  : tr("Please Select a Franchise"));
     refreshBoth();
 }
 

@@ -9,11 +9,13 @@
 #include <algorithm>
 
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kMaxLengthRole = Qt::UserRole + 1;
+constexpr int kStoredRole = Qt::UserRole + 2;
 constexpr int kValueColumn = 1;
 
 bool refusedCharacter(QChar c) {
@@ -43,8 +45,9 @@ QTableWidgetItem* captionItem(const qff::PropertyRow& row) {
 }
 
 QTableWidgetItem* valueItem(const qff::PropertyRow& row, const std::string& text, bool locked) {
-    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+    auto* item = new QTableWidgetItem(qText(text));
     item->setData(kCodeRole, row.code);
+    item->setData(kStoredRole, QByteArray::fromStdString(text));
     item->setData(kMaxLengthRole, row.maxLength);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     item->setFlags(locked ? flags : flags | Qt::ItemIsEditable);
@@ -64,6 +67,14 @@ void commitOpenEditor(QTableWidget& grid) {
         grid.setCurrentIndex(QModelIndex());
         grid.setCurrentIndex(current);
     }
+}
+
+// A value left as shown goes back with the bytes it was stored in: saving the
+// grid must not re-encode a name written in Windows-1252, which could also
+// make it too long for its field.
+std::string cellValue(const QTableWidgetItem& item) {
+    std::string stored = item.data(kStoredRole).toByteArray().toStdString();
+    return item.text() == qText(stored) ? stored : item.text().toStdString();
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ std::vector<qff::FieldText> cells(QTableWidget& grid) {
     std::vector<qff::FieldText> fields;
     for (int r = 0; r < grid.rowCount(); ++r) {
         const QTableWidgetItem* item = grid.item(r, kValueColumn);
-        fields.push_back({item->data(kCodeRole).toInt(), item->text().toStdString()});
+        fields.push_back({item->data(kCodeRole).toInt(), cellValue(*item)});
     }
     return fields;
 }

@@ -11,6 +11,7 @@
 #include "app/league/PropertyGrid.h"
 #include "app/widgets/ListHelp.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_SetupLeague.h"
 
 using qff::StructureKind;
@@ -317,8 +318,7 @@ void TformSetupLeague::treeLeagueDropped(const HdlDragDrop::DropInfo& info) {
 bool TformSetupLeague::moveConfirmed(const qff::MovePlan& plan, const QString& name) {
     auto leagueName = [this](int id) {
         const qff::League* league = season().leagueQuery().findOne(qff::kLeagueId, id);
-        return league != nullptr ? QString::fromStdString(league->text(qff::kLeagueName))
-                                 : QString::number(id);
+        return league != nullptr ? qText(league->text(qff::kLeagueName)) : QString::number(id);
     };
     QString question =
         QString(

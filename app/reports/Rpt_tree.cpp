@@ -11,6 +11,7 @@
 
 #include "app/widgets/BusyCursor.h"
 #include "app/widgets/ListHelp.h"
+#include "app/widgets/QtText.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ void ReportTree::fillGroup(QTreeWidgetItem* root, int group) {
         case qff::kFranchiseOverviewGroup:
             for (const qff::TreeObject& franchise :
                  qff::franchiseOverviewNodes(*context_, league)) {
-                addNode(root, QString::fromStdString(franchise.caption), group, franchise.id,
-                        franchise.image);
+                addNode(root, qText(franchise.caption), group, franchise.id, franchise.image);
             }
             break;
         case qff::kPlayerOverviewGroup:
@@ -162,14 +162,13 @@ void ReportTree::fillGroup(QTreeWidgetItem* root, int group) {
             break;
         case qff::kNflOverviewGroup:
             for (const qff::TreeObject& team : qff::nflTeamNodes(*context_)) {
-                addNode(root, QString::fromStdString(team.caption), group, team.id, team.image);
+                addNode(root, qText(team.caption), group, team.id, team.image);
             }
             break;
         default:
             for (const qff::TreeReport& report : qff::treeReports(*context_, league)) {
                 if (report.group == group) {
-                    addNode(root, QString::fromStdString(report.name), group, report.id,
-                            qff::kTreePageImage);
+                    addNode(root, qText(report.name), group, report.id, qff::kTreePageImage);
                 }
             }
             break;
@@ -178,11 +177,11 @@ void ReportTree::fillGroup(QTreeWidgetItem* root, int group) {
 
 void ReportTree::fillPlayerGroup(QTreeWidgetItem* root) {
     for (const qff::TreeObject& team : qff::nflTeamNodes(*context_)) {
-        QTreeWidgetItem* folder = addNode(root, QString::fromStdString(team.caption),
-                                          kNflTeamFolder, team.id, qff::kTreeFolderImage);
+        QTreeWidgetItem* folder =
+            addNode(root, qText(team.caption), kNflTeamFolder, team.id, qff::kTreeFolderImage);
         for (const qff::TreeObject& player : qff::nflTeamPlayerNodes(*context_, team.id)) {
-            addNode(folder, QString::fromStdString(player.caption), qff::kPlayerOverviewGroup,
-                    player.id, player.image);
+            addNode(folder, qText(player.caption), qff::kPlayerOverviewGroup, player.id,
+                    player.image);
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include "app/widgets/ListHelp.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "ui_TeamBonus.h"
 
 namespace {
@@ -81,7 +82,7 @@ void TformTeamBonus::fillFranchises() {
     combo.clear();
     int league = ui->comboLeague->currentData().toInt();
     for (const qff::Team* team : season_.teamQuery().leagueFranchises(league)) {
-        combo.addItem(QString::fromStdString(team->text(qff::kFranchiseName)), team->id());
+        combo.addItem(qText(team->text(qff::kFranchiseName)), team->id());
     }
     int current = combo.findData(season_.seasonState().peek(qff::kCurrentFranchise));
     combo.setCurrentIndex(std::max(current, 0));

@@ -33,6 +33,7 @@
 #include "app/shell/Shell.h"
 #include "app/widgets/PageView.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "app/widgets/SeasonForm.h"
 #include "data02/model/Legqry.h"
 #include "data02/model/Player.h"
@@ -669,7 +670,7 @@ void TformMain::fillLeagueSelector() {
     const QSignalBlocker blocker(ui->comboLeague);
     ui->comboLeague->clear();
     for (const qff::League* league : context_->leagueQuery().allLeagues()) {
-        ui->comboLeague->addItem(QString::fromStdString(league->text(qff::kLeagueName)),
+        ui->comboLeague->addItem(qText(league->text(qff::kLeagueName)),
                                  league->getValue(qff::kLeagueId));
     }
     bool several = ui->comboLeague->count() > 1;

@@ -12,6 +12,7 @@
 
 #include "app/publish/BrowseFTP.h"
 #include "app/widgets/Prompter.h"
+#include "app/widgets/QtText.h"
 #include "data02/model/Legqry.h"
 #include "data02/publish/Ftpsite.h"
 #include "data02/season/Single.h"
@@ -37,10 +38,6 @@ const char* const kBackupFileFilter = "ZIP File  (*.zip);;All Files  (*.*)";
 
 std::string textOf(const QLineEdit* edit) {
     return edit->text().toStdString();
-}
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // The connection test's outcome: any failure or exception of the client counts as "no".
@@ -188,8 +185,8 @@ void TformOptions::showOptions(const qff::OptionSettings& options) {
     showApplication(options.application);
     showFranchise(options.franchise);
     fillLeagues(options.internet.league);
-    ui_->editSmtpServer->setText(qtext(options.internet.smtpServer));
-    ui_->editSmtpUser->setText(qtext(options.internet.smtpUser));
+    ui_->editSmtpServer->setText(qText(options.internet.smtpServer));
+    ui_->editSmtpUser->setText(qText(options.internet.smtpUser));
     showLeagueSettings(options.internet);
     showBackup(options.backup);
     filling_ = false;
@@ -197,7 +194,7 @@ void TformOptions::showOptions(const qff::OptionSettings& options) {
 
 void TformOptions::showApplication(const qff::ApplicationSettings& a) {
     ui_->comboBorderWidth->setCurrentIndex(a.borderWidth);
-    ui_->editBackgroundImage->setText(qtext(a.backgroundImage));
+    ui_->editBackgroundImage->setText(qText(a.backgroundImage));
     ui_->checkAddColour->setChecked(a.addColour);
     ui_->swatchHeaderColour->setColour(a.headerColour);
     ui_->swatchBodyColour->setColour(a.bodyColour);
@@ -229,24 +226,24 @@ void TformOptions::showFranchise(const qff::FranchiseSettings& f) {
 }
 
 void TformOptions::showLeagueSettings(const qff::InternetSettings& o) {
-    ui_->editName->setText(qtext(o.name));
-    ui_->editEMail->setText(qtext(o.email));
-    ui_->editFtpUser->setText(qtext(o.ftpUser));
-    ui_->editFtpPassword->setText(qtext(o.ftpPassword));
-    ui_->editWebSite->setText(qtext(o.webSite));
-    ui_->editCgiLocation->setText(qtext(o.cgiLocation));
+    ui_->editName->setText(qText(o.name));
+    ui_->editEMail->setText(qText(o.email));
+    ui_->editFtpUser->setText(qText(o.ftpUser));
+    ui_->editFtpPassword->setText(qText(o.ftpPassword));
+    ui_->editWebSite->setText(qText(o.webSite));
+    ui_->editCgiLocation->setText(qText(o.cgiLocation));
     ui_->editFtpPort->setText(QString::number(o.ftpPort));
     ui_->checkDisablePasv->setChecked(o.passiveOff);
-    ui_->editFirewallHost->setText(qtext(o.firewallHost));
+    ui_->editFirewallHost->setText(qText(o.firewallHost));
     ui_->editFirewallPort->setText(QString::number(o.firewallPort));
-    ui_->editFirewallUser->setText(qtext(o.firewallUser));
-    ui_->editFirewallPassword->setText(qtext(o.firewallPassword));
+    ui_->editFirewallUser->setText(qText(o.firewallUser));
+    ui_->editFirewallPassword->setText(qText(o.firewallPassword));
     ui_->comboFirewallType->setCurrentIndex(o.firewallType);
 }
 
 void TformOptions::showBackup(const qff::BackupSettings& b) {
-    ui_->editBackupDirectory->setText(qtext(b.directory));
-    ui_->editBackupPassword->setText(qtext(b.password));
+    ui_->editBackupDirectory->setText(qText(b.directory));
+    ui_->editBackupPassword->setText(qText(b.password));
     ui_->checkIncludeViewedReports->setChecked(b.includeViewedReports);
     const std::array<QRadioButton*, qff::kAutoBackupChoices> choices{
         ui_->radioBackupNever, ui_->radioBackupOnMerge, ui_->radioBackupOnDownload};
@@ -260,14 +257,14 @@ void TformOptions::showStatsServer() {
     ui_->labelStatsServerProblem->setVisible(!load.ok);
     ui_->groupStatsServer->setEnabled(load.ok);
     if (!load.ok) {
-        ui_->labelStatsServerProblem->setText(tr(kDamagedStatsServer).arg(qtext(load.error)));
+        ui_->labelStatsServerProblem->setText(tr(kDamagedStatsServer).arg(qText(load.error)));
         return;
     }
     statsServer_ = load.settings;
-    ui_->editStatsHost->setText(qtext(load.settings.host));
+    ui_->editStatsHost->setText(qText(load.settings.host));
     ui_->editStatsPort->setText(QString::number(load.settings.port));
-    ui_->editStatsUser->setText(qtext(load.settings.user));
-    ui_->editStatsFolder->setText(qtext(load.settings.folder));
+    ui_->editStatsUser->setText(qText(load.settings.user));
+    ui_->editStatsFolder->setText(qText(load.settings.folder));
     ui_->checkClearStatsPassword->setEnabled(!load.settings.password.empty());
     ui_->checkClearArchivePassword->setEnabled(!load.settings.archivePassword.empty());
 }
@@ -293,7 +290,7 @@ std::optional<qff::StatsServerSettings> TformOptions::shownStatsServer() {
                                      statsServer_->archivePassword);
     if (std::optional<std::string> refused = qff::checkStatsServer(shown)) {
         showStatsServerPage();
-        prompter_.tell(this, Prompter::Icon::Information, qtext(*refused));
+        prompter_.tell(this, Prompter::Icon::Information, qText(*refused));
         return std::nullopt;
     }
     return shown;
@@ -306,7 +303,7 @@ bool TformOptions::storeStatsServer(const qff::StatsServerSettings& settings) {
     std::string error;
     if (!qff::saveStatsServer(context_.workdir(), settings, error)) {
         showStatsServerPage();
-        prompter_.tell(this, Prompter::Icon::Warning, qtext(error));
+        prompter_.tell(this, Prompter::Icon::Warning, qText(error));
         return false;
     }
     statsServer_ = settings;
@@ -317,7 +314,7 @@ void TformOptions::fillLeagues(std::optional<int> current) {
     for (QComboBox* selector : {ui_->comboEMailLeague, ui_->comboFtpLeague}) {
         selector->clear();
         for (const qff::League* league : context_.leagueQuery().allLeagues()) {
-            selector->addItem(qtext(league->text(qff::kLeagueName)),
+            selector->addItem(qText(league->text(qff::kLeagueName)),
                               league->getValue(qff::kLeagueId));
         }
         selector->setCurrentIndex(current ? selector->findData(*current) : -1);
@@ -427,7 +424,7 @@ void TformOptions::accept() {
     }
     std::string error;
     if (!qff::storeOptions(context_, *options, error)) {
-        prompter_.tell(this, Prompter::Icon::Warning, qtext(error));
+        prompter_.tell(this, Prompter::Icon::Warning, qText(error));
         return;
     }
     if (statsServer && !storeStatsServer(*statsServer)) {
@@ -495,7 +492,7 @@ void TformOptions::browseFtpSite(qff::FtpLocationField field, QLineEdit* locatio
     }
     std::string error;
     if (!qff::storeInternetOptions(context_, options->internet, error)) {
-        prompter_.tell(this, Prompter::Icon::Warning, qtext(error));
+        prompter_.tell(this, Prompter::Icon::Warning, qText(error));
         return;
     }
     TformBrowseFTP browser(context_, prompter_, this);

@@ -64,7 +64,7 @@ ComboContent nflTeamEntries(qff::Singleton& season) {
     ComboContent content;
     qff::Pro& pro = season.pro();
     for (int team : pro.validTeams()) {
-        content.entries.push_back({QString::fromUtf8(pro.teamName(false, team)), team});
+        content.entries.push_back({qText(pro.teamName(false, team)), team});
     }
     std::stable_sort(content.entries.begin(), content.entries.end(),
                      [](const ComboEntry& a, const ComboEntry& b) { return a.text < b.text; });
@@ -150,7 +150,7 @@ QString playerColumnText(const qff::Player& player, int code) {
     switch (qff::playerValueKind(code)) {
         case qff::ValueKind::Text:
         case qff::ValueKind::Identity:
-            return QString::fromStdString(player.text(code));
+            return qText(player.text(code));
         case qff::ValueKind::Points:
             return QString::number(player.getPoints(code, qff::kAllWeeks));
         case qff::ValueKind::Statistic:
@@ -165,7 +165,7 @@ enum TreeRole { KindRole = Qt::UserRole, IdRole };
 QTreeWidgetItem* addTreeNode(QTreeWidgetItem* parent, qff::StructureKind kind, int id,
                              const std::string& caption, QStyle::StandardPixmap image) {
     auto* item = new QTreeWidgetItem(parent);
-    item->setText(0, QString::fromStdString(caption));
+    item->setText(0, qText(caption));
     item->setData(0, KindRole, static_cast<int>(kind));
     item->setData(0, IdRole, id);
     item->setIcon(0, QApplication::style()->standardIcon(image));

@@ -3,7 +3,10 @@
 #include <QString>
 #include <string_view>
 
-// The data layer's texts are UTF-8; every window shows them through here.
+#include "data02/storage/Text.h"
+
+// Every window shows the data layer's texts through here, so a name written
+// in Windows-1252 shows as the same name as its UTF-8 spelling.
 inline QString qText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdU32String(qff::decodeText(text));
 }

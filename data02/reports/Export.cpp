@@ -4,6 +4,8 @@
 #include <array>
 #include <ostream>
 
+#include "data02/storage/Text.h"
+
 namespace qff {
 namespace {
 
@@ -19,29 +21,39 @@ std::string colourText(std::uint32_t colour) {
            hexByte((colour >> 16) & 0xFF);
 }
 
+// Everything beyond ASCII becomes a numeric reference, so a page reads the
+// same whatever character set the server or the browser assumes for it.
+void appendEscaped(std::string& escaped, char32_t character, bool apostropheToo) {
+    switch (character) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += apostropheToo ? "&#39;" : "'";
+            break;
+        default:
+            if (character < 0x80) {
+                escaped += static_cast<char>(character);
+            } else {
+                escaped += "&#" + std::to_string(character) + ";";
+            }
+    }
+}
+
 std::string escapeHtml(std::string_view text, bool apostropheToo) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += apostropheToo ? "&#39;" : "'";
-                break;
-            default:
-                escaped += c;
-        }
+    for (char32_t character : decodeText(text)) {
+        appendEscaped(escaped, character, apostropheToo);
     }
     return escaped;
 }

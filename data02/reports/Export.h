@@ -10,6 +10,9 @@ namespace qff {
 // The vocabulary of a generated page. Each call produces its markup at once,
 // so a page is written strictly in document order. Texts are shown as given:
 // the writer escapes them, and only writeRaw and writeRawNumber pass markup.
+// Texts are read by the rule of data02/storage/Text.h, and every character
+// beyond ASCII is written as a numeric character reference, so a page of
+// escaped texts is pure ASCII and needs no declared character set.
 class Export {
   public:
     virtual ~Export() = default;
@@ -225,7 +228,8 @@ class ExportHTML : public Export {
 // What the phone layout adds to a page's head, for pages made otherwise.
 std::string_view phoneLayoutHead();
 
-// Text shown as it is: & < > and " become character references.
+// Text shown as it is: & < > and " become character references, and so does
+// every character beyond ASCII ("\xC3\xBC" or a lone "\xFC" both give "&#252;").
 std::string escapeHtmlText(std::string_view text);
 // A value between double quotes: as escapeHtmlText, and ' too.
 std::string escapeHtmlAttribute(std::string_view value);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data02/storage/Text.h"
+
 namespace qff {
 
 // Little-endian field access into record images. Records are always decoded
@@ -61,9 +63,11 @@ inline std::string getText(ConstByteSpan b, std::size_t at, std::size_t size) {
 }
 
 // Stores text in a field, cut to leave room for the terminating zero, and
-// clears the rest of the field so no old text survives behind it.
+// clears the rest of the field so no old text survives behind it. The cut
+// falls between characters: half a UTF-8 sequence would read back as other
+// characters.
 inline void putText(ByteSpan b, std::size_t at, std::size_t size, std::string_view text) {
-    std::size_t length = std::min(text.size(), size - 1);
+    std::size_t length = characterBoundaryAtOrBefore(text, size - 1);
     std::memset(b.data() + at, 0, size);
     std::memcpy(b.data() + at, text.data(), length);
 }

@@ -60,6 +60,15 @@ TEST(JsonText, EscapesEveryControlCharacterAndReadsBackTheSame) {
     EXPECT_NE(jsonText({{"name", "a\x7f"}}).find("a\\u007f"), std::string::npos);
 }
 
+TEST(JsonText, ReadsEveryTextByTheOneRuleForTexts) {
+    nlohmann::json document = {{"M\xFCller", {"Caf\xE9", "\xE6\x9D\xB1", 7}},
+                               {"team", {{"name", "\x80 Bucks"}}}};
+    nlohmann::json printed = nlohmann::json::parse(jsonText(document));
+    nlohmann::json expected = {{"M\xC3\xBCller", {"Caf\xC3\xA9", "\xE6\x9D\xB1", 7}},
+                               {"team", {{"name", "\xE2\x82\xAC Bucks"}}}};
+    EXPECT_EQ(printed, expected);
+}
+
 TEST(OutputStreams, EveryPathShowsControlCharacters) {
     std::ostringstream out;
     std::ostringstream err;

@@ -114,6 +114,7 @@ class SetupLeagueTest : public QObject {
     void wrongDropsAreRefusedWithTheirMessages_data();
     void wrongDropsAreRefusedWithTheirMessages();
     void editTeamStoresTheOwnersDetails();
+    void aWindows1252NameShowsAsItsCharactersAndKeepsItsBytes();
 };
 
 void SetupLeagueTest::buildsALeagueWithDivisionsAndFranchisesByTheControls() {
@@ -378,6 +379,25 @@ void SetupLeagueTest::editTeamStoresTheOwnersDetails() {
     for (std::size_t i = 0; i < std::size(typed); ++i) {
         QCOMPARE(team->text(typed[i].second), stored[i]);
     }
+}
+
+// Saving the grid writes back a name it did not change in the bytes it was
+// read in, so the record neither changes nor outgrows its field.
+void SetupLeagueTest::aWindows1252NameShowsAsItsCharactersAndKeepsItsBytes() {
+    SeasonFolder folder(2003);
+    QVERIFY(folder.opened());
+    SetupForm setup(folder);
+    StructureNode owls = setup.create("btnNewFranchise");
+    setup.select({StructureKind::League, qff::kDefaultLeagueId});
+    qff::Team* team = setup.team(owls.id);
+    team->setText(qff::kFranchiseName, "Caf\xE9 Owls");
+    QCOMPARE(team->save(), 0);
+    setup.select(owls);
+    QCOMPARE(cell(*setup.grid, "Team Name"), QString::fromUtf8("Caf\xC3\xA9 Owls"));
+    typeInto(*setup.grid, "Owner Name", "Pat");
+    setup.click("btnSaveProperties");
+    QCOMPARE(setup.franchiseName(owls.id), std::string("Caf\xE9 Owls"));
+    QCOMPARE(setup.team(owls.id)->text(qff::kOwnerName), std::string("Pat"));
 }
 
 QTEST_MAIN(SetupLeagueTest)

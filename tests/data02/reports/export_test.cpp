@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -482,6 +483,17 @@ const std::vector<WriterCase>& writerCases() {
          "action=http://example.org/cgi-bin/x.cgi>\n"},
         {"raw text is not escaped", [](Export& p) { p.writeRaw("<B>&amp;</B>", false); },
          "<B>&amp;</B>"},
+        {"texts beyond ASCII become references wherever they go",
+         [](Export& p) {
+             p.beginDocument("M\xC3\xBCller", "F\xFCr.gif");
+             p.beginTable(0, "\xE6\x9D\xB1");
+             p.cell("\x80");
+             p.image("M\xE9.gif", false);
+             p.hiddenInput("n", "O'\xC3\x9C");
+         },
+         "<HTML>\n<HEAD>\n<TITLE>M&#252;ller</TITLE>\n</HEAD>\n<BODY background=\"F&#252;r.gif\">\n"
+         "<TABLE><CAPTION><B>&#26481;</B></CAPTION>\n<TD VALIGN=\"top\">&#8364;</TD>"
+         "<IMG SRC=\"M&#233;.gif\">\n<input type=\"hidden\" name=\"n\" value=\"O&#39;&#220;\">\n"},
     };
     return cases;
 }
@@ -556,6 +568,36 @@ TEST(ExportHTML, NewOutputStartsWithoutFailure) {
     writer.paragraph();
     EXPECT_FALSE(writer.failed());
     EXPECT_EQ(good.str(), "<P>\n");
+}
+
+TEST(EscapeHtml, WritesPureAsciiWithAReferenceForEveryOtherCharacter) {
+    struct Case {
+        std::string text;
+        std::string escapedText;
+        std::string escapedAttribute;
+    };
+    const Case cases[] = {
+        {"Smith", "Smith", "Smith"},
+        {"M\xC3\xBCller", "M&#252;ller", "M&#252;ller"},
+        {"\xE6\x9D\xB1", "&#26481;", "&#26481;"},
+        {"M\xE9ller", "M&#233;ller", "M&#233;ller"},
+        {"Tok\xE6\x9D", "Tok&#230;&#157;", "Tok&#230;&#157;"},
+        {"\x80", "&#8364;", "&#8364;"},
+        {"\xC0\xAF", "&#192;&#175;", "&#192;&#175;"},
+        {"<b>&", "&lt;b&gt;&amp;", "&lt;b&gt;&amp;"},
+        {"O'Brien \"\xC3\x9C\"", "O'Brien &quot;&#220;&quot;", "O&#39;Brien &quot;&#220;&quot;"},
+    };
+    auto isAscii = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    for (const Case& c : cases) {
+        std::string text = escapeHtmlText(c.text);
+        std::string attribute = escapeHtmlAttribute(c.text);
+        EXPECT_EQ(text, c.escapedText) << c.escapedText;
+        EXPECT_EQ(attribute, c.escapedAttribute) << c.escapedAttribute;
+        EXPECT_TRUE(isAscii(text) && isAscii(attribute)) << c.escapedText;
+    }
 }
 
 TEST(PercentEncodePath, EncodesEachComponent) {
