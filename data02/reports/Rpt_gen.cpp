@@ -11,6 +11,7 @@
 #include "data02/reports/Rpt_output.h"
 #include "data02/season/Prefs.h"
 #include "data02/season/Single.h"
+#include "data02/storage/Text.h"
 
 namespace qff {
 
@@ -44,9 +45,9 @@ ReportStyle ReportStyle::fromPreferences(const Preferences& preferences) {
 std::filesystem::path PagePath::relative() const {
     std::filesystem::path path;
     for (const std::string& folder : folders) {
-        path /= safeFileName(folder, true);
+        path /= safeFileName(textAsUtf8(folder), true);
     }
-    return path / safeFileName(fileName, true);
+    return path / safeFileName(textAsUtf8(fileName), true);
 }
 
 ReportGenerator::ReportGenerator(Singleton& context) : context_(context) {}

@@ -59,7 +59,8 @@ std::string colourText(std::uint32_t colour);
 
 // Where a page goes, below the working directory: folders, then the file
 // name. Each part is cleaned on its own, so no name can lead out of the
-// working directory.
+// working directory, and written in UTF-8, so a web server finds the page
+// its percent-encoded link names whatever encoding the name came in.
 struct PagePath {
     std::vector<std::string> folders;
     std::string fileName;

@@ -129,6 +129,16 @@ TEST(ReportPagePath, PutsThePageBelowLeagueAndTreeCaptions) {
               fs::path("Demo League 1") / "Player Reports" / "Quarterbacks - Week 3.HTM");
 }
 
+TEST(ReportPagePath, NamesInAnOldEncodingBecomeUtf8SoTheirLinksFindThem) {
+    std::vector<std::string> captions{"Franchise Overview"};
+    PagePath path = reportPagePath("Lig\xE9", captions, "Overview - Team", 0, kSeasonWeeks - 1,
+                                   kSeasonWeeks, "Caf\xC3\xA9 Ol\xE9");
+    EXPECT_EQ(path.relative(), fs::path("Lig\xC3\xA9") / "Franchise Overview" /
+                                   "Caf\xC3\xA9 Ol\xC3\xA9 - All Weeks.HTM");
+    EXPECT_EQ(pageLink(PagePath{{"Scratch"}, "index.htm"}, path),
+              "../Lig%C3%A9/Franchise%20Overview/Caf%C3%A9%20Ol%C3%A9%20-%20All%20Weeks.HTM");
+}
+
 TEST(ReportPagePath, HostileNamesStayInsideTheWorkingDirectory) {
     const fs::path workdir = "/season";
     struct Case {
