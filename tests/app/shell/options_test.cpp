@@ -215,6 +215,7 @@ void OptionsTest::okStoresWhatTheDialogShows() {
     child<TColourSwatch>(&dialog, "swatchTotalsTextColour")->setColour(0x800080);
     child<QComboBox>(&dialog, "comboTopPlayers")->setCurrentText("100");
     child<QCheckBox>(&dialog, "checkByeIsVictory")->setChecked(false);
+    child<QCheckBox>(&dialog, "checkPhonePages")->setChecked(false);
     child<QSpinBox>(&dialog, "spinEmptyWeeks")->setValue(3);
     child<QCheckBox>(&dialog, "checkMergeWrTe")->setChecked(true);
     child<QSpinBox>(&dialog, "spinLimitRB")->setValue(5);
@@ -238,6 +239,8 @@ void OptionsTest::okStoresWhatTheDialogShows() {
     QCOMPARE(stored.application.totalsTextColour, 0x800080u);
     QCOMPARE(stored.application.topPlayers, 100);
     QVERIFY(!stored.application.byeIsVictory);
+    QVERIFY(!stored.application.phonePages);
+    QCOMPARE(context().preferences().get(qff::kPrefPlainPages), 1);
     QCOMPARE(stored.application.emptyWeeks, 3);
     QVERIFY(stored.franchise.mergeWrTe);
     QCOMPARE(stored.franchise.limits[1], 5);

@@ -70,6 +70,7 @@ class OptionsTest : public SeasonFixture {
                          .alternateRows = false,
                          .topPlayers = 50,
                          .onlyPlayersWithPoints = true,
+                         .phonePages = false,
                          .byeIsVictory = false,
                          .severalGamesAWeek = true,
                          .emptyWeeks = 4};
@@ -108,6 +109,7 @@ TEST_F(OptionsTest, NewPreferencesShowTheirDefaults) {
     EXPECT_EQ(o.application.topPlayers, 25);
     EXPECT_EQ(o.application.bodyColour, 0xC0C0C0u);
     EXPECT_TRUE(o.application.addColour);
+    EXPECT_TRUE(o.application.phonePages);
     EXPECT_EQ(o.internet.league, kDefaultLeagueId);
     EXPECT_EQ(o.internet.ftpPort, 21);
     EXPECT_EQ(o.internet.firewallPort, 1080);
