@@ -178,6 +178,11 @@ std::optional<int> PlayIds::idFor(std::string_view publicId) {
     if (std::optional<int> known = find(publicId)) {
         return known;
     }
+    // Blanks would break the file's lines.
+    if (!isPublicId(publicId)) {
+        fail("\"" + std::string(publicId) + "\" is not a public id of the play-by-play data.");
+        return std::nullopt;
+    }
     int next = used_.empty() ? kFirstId : *used_.rbegin() + 1;
     if (next >= kIdLimit) {
         fail("No player id is left for " + std::string(publicId) + ": new ids go above the " +
@@ -191,21 +196,18 @@ std::optional<int> PlayIds::idFor(std::string_view publicId) {
 
 bool PlayIds::save() {
     if (!loaded_) {
-        return fail(error_.empty() ? "The " + std::string(kWhat) +
-                                         " were not loaded, so they "
-                                         "are not saved."
-                                   : error_);
+        std::string notLoaded = "The " + std::string(kWhat) + " were not loaded, so not saved.";
+        return fail(error_.empty() ? notLoaded : error_);
     }
     StagedWrite staged = StagedWrite::beside(path(), kPartialSuffix);
-    std::error_code ec;
+    std::string failure = "Cannot save the " + std::string(kWhat) + " in " +
+                          staged.target().filename().string() + ": ";
     if (!writeFile(staged.temporary(), linesOf(ids_))) {
         staged.discard();
-        return fail("Cannot save the " + std::string(kWhat) + " in " +
-                    staged.target().filename().string() + ": the file could not be written.");
+        return fail(failure + "the file could not be written.");
     }
-    if (!staged.replaceTarget(ec)) {
-        return fail("Cannot save the " + std::string(kWhat) + " in " +
-                    staged.target().filename().string() + ": " + ec.message());
+    if (std::error_code ec; !staged.replaceTarget(ec)) {
+        return fail(failure + ec.message());
     }
     error_.clear();
     return true;

@@ -101,6 +101,47 @@ TEST_F(PlayIdsTest, NoIdIsGivenPastTheLastBelowTheTeamUnits) {
     EXPECT_EQ(ids.idFor("00-0000001"), PlayIds::kIdLimit - 1);
 }
 
+struct NextIdCase {
+    std::vector<int> seasonIds;
+    std::string file;
+    int expected;
+};
+
+TEST_F(PlayIdsTest, ANewIdGoesAboveTheHighestOfTheSeasonAndTheFile) {
+    const std::vector<NextIdCase> cases = {
+        {{}, "", 1},
+        {{100, 7}, "", 101},
+        {{50}, "00-0000001\t80\n", 81},
+        {{500}, "00-0000001\t80\n", 501},
+        {{Pro::unitId(3, kDEF), 20}, "", 21},
+    };
+    for (const NextIdCase& c : cases) {
+        writeText(file(), c.file);
+        PlayIds ids = loaded(c.seasonIds);
+        EXPECT_EQ(ids.idFor("00-0000002"), c.expected) << c.file;
+    }
+}
+
+TEST_F(PlayIdsTest, TheFileIsFoundInAnyCaseAndSavedUnderItsName) {
+    const std::filesystem::path otherCase = dir_ / "playids2011.TXT";
+    writeText(otherCase, "00-0000001\t80\n");
+    PlayIds ids = loaded();
+    EXPECT_EQ(ids.find("00-0000001"), 80);
+    EXPECT_EQ(ids.idFor("00-0000002"), 81);
+    ASSERT_TRUE(ids.save()) << ids.lastError();
+    EXPECT_EQ(readText(otherCase), "00-0000001\t80\n00-0000002\t81\n");
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(PlayIdsTest, ATextWithBlanksIsNoPublicId) {
+    PlayIds ids = loaded();
+    for (const char* text : {"", "00 0000001", "00-0000001\t7", "00-0000001\n"}) {
+        EXPECT_EQ(ids.idFor(text), std::nullopt) << text;
+        EXPECT_NE(ids.lastError().find("is not a public id"), std::string::npos);
+    }
+    EXPECT_EQ(ids.size(), 0u);
+}
+
 struct DamagedCase {
     std::string text;
     std::string expected;
