@@ -6,7 +6,9 @@
 #include <sstream>
 #include <utility>
 
+#include "data02/model/Player.h"
 #include "data02/model/Pro.h"
+#include "data02/model/Reccache.h"
 #include "data02/storage/Files.h"
 
 namespace qff {

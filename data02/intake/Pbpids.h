@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data02/model/Player.h"
-#include "data02/model/Reccache.h"
-
 namespace qff {
 
+class Player;
 class Pro;
+template <class T>
+class RecordCache;
 
 // The play-by-play data names players by public text ids such as
 // "00-0034857", while the season files know them by our 16-bit ids. The
