@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data02/intake/Playbyplay.h"
 #include "qff/gzip/line_reader.h"
 #include "tests/support/TempDir.h"
 
@@ -128,6 +129,46 @@ TEST(GzipLineReaderTest, AnEmptyFileHasNoLines) {
         EXPECT_EQ(reading.error, "");
         EXPECT_THAT(reading.lines, IsEmpty());
     }
+}
+
+// Every needed column, and plays with nothing but their season, week and season type.
+std::string barePlays(int count) {
+    std::string header;
+    std::string play;
+    for (const PlayColumn& column : playColumns()) {
+        const bool first = header.empty();
+        header += (first ? "" : ",") + std::string(column.name);
+        std::string value = column.name == "season"        ? "2024"
+                            : column.name == "week"        ? "1"
+                            : column.name == "season_type" ? "REG"
+                                                           : "NA";
+        play += (first ? "" : ",") + value;
+    }
+    std::string text = header;
+    for (int i = 0; i < count; ++i) {
+        text += "\r\n" + play;
+    }
+    return text + "\r\n";
+}
+
+TEST(GzipLineReaderTest, FeedsCompressedPlayByPlayDataToItsReader) {
+    test::TempDir dir;
+    writeCompressed(dir / "plays.csv.gz", barePlays(2));
+
+    LineReader lines(dir / "plays.csv.gz");
+    PlayReader plays;
+    std::string line;
+    bool reading = true;
+    while (reading && lines.next(line)) {
+        reading = plays.addLine(line);
+    }
+    plays.finish();
+
+    EXPECT_EQ(lines.error(), "");
+    EXPECT_THAT(plays.errors(), IsEmpty());
+    ASSERT_EQ(plays.plays().size(), 2u);
+    EXPECT_EQ(plays.plays()[1].line, 3u);
+    EXPECT_EQ(plays.plays()[1].season, 2024);
 }
 
 }  // namespace
