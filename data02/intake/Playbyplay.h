@@ -107,7 +107,8 @@ class PlayHeader {
 };
 
 // Reads a play-by-play file fed to it one line at a time, the header first, so it serves a file
-// as well as a text. Every broken row is reported with its line and left out.
+// as well as a text. Every broken row is reported with its line and left out; blank lines are
+// passed over.
 class PlayReader {
   public:
     static constexpr std::size_t kNoErrorLimit = SIZE_MAX;
@@ -122,7 +123,6 @@ class PlayReader {
     void finish();
 
     const std::vector<Play>& plays() const { return plays_; }
-    std::vector<Play> takePlays() { return std::move(plays_); }
     const std::vector<PlayError>& errors() const { return errors_; }
     // Plays of the preseason and the postseason, left out without an error.
     std::size_t skippedPlays() const { return skipped_; }
