@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kChunk = 1u << 16;
 
+// zlib tells gzip data by its magic bytes and passes any other file through unchanged.
 gzFile openForReading(const fs::path& file) {
 #ifdef _WIN32
     return gzopen_w(file.c_str(), "rb");
