@@ -50,6 +50,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 #ifdef QFF_HAS_ARCHIVES
     addBackupCommands(app, table);
     addStatsServerCommands(app, table);
+    addImportCommands(app, table);
     addStatsDownloadCommands(app, stats, table);
     addMailCommands(app, table);
 #endif

@@ -41,6 +41,7 @@ void addLeagueStructureCommands(CLI::App& app, CommandTable& table);
 // Only built with the platform layer (QFF_HAS_ARCHIVES).
 void addBackupCommands(CLI::App& app, CommandTable& table);
 void addStatsServerCommands(CLI::App& app, CommandTable& table);
+void addImportCommands(CLI::App& app, CommandTable& table);
 void addStatsDownloadCommands(CLI::App& app, CLI::App* stats, CommandTable& table);
 // Mail to the owners through the platform's SMTP client (QFF_HAS_ARCHIVES).
 void addMailCommands(CLI::App& app, CommandTable& table);
