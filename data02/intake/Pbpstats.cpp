@@ -76,6 +76,11 @@ int returnLength(const Play& play) {
     return touchdownLength(play.returnYards.value_or(0));
 }
 
+// A fumble the offense lost is a recovery of the team that fell on it.
+bool recoversFumble(const Play& play) {
+    return play.fumbleLost && !play.fumbleRecoveryTeam.empty();
+}
+
 bool isKick(const Play& play) {
     return play.playType == "punt" || play.playType == "kickoff";
 }
@@ -146,6 +151,8 @@ struct PlayTally::Teams {
     int defense = 0;
     // The team a touchdown of the play goes to.
     int scorer = 0;
+    // The team that took the ball away by a fumble.
+    std::optional<int> recovering;
 };
 
 PlayTally::PlayTally(int year, const Pro& pro, PlayIds& ids, KnownPosition knownPosition)
@@ -194,11 +201,15 @@ std::optional<PlayTally::Teams> PlayTally::teamsOf(const Play& play) {
         offense ? teamIndexOf(play.defenseTeam, year_, pro_, error) : std::nullopt;
     std::optional<int> scorer =
         defense ? touchdownTeam(play, *offense, *defense, error) : std::nullopt;
-    if (!scorer) {
+    std::optional<int> recovering;
+    if (scorer && recoversFumble(play)) {
+        recovering = teamIndexOf(play.fumbleRecoveryTeam, year_, pro_, error);
+    }
+    if (!scorer || (recoversFumble(play) && !recovering)) {
         report(play, error);
         return std::nullopt;
     }
-    return Teams{*offense, *defense, *scorer};
+    return Teams{*offense, *defense, *scorer, recovering};
 }
 
 void PlayTally::countPlay(const Play& play, const Teams& teams) {
@@ -206,8 +217,9 @@ void PlayTally::countPlay(const Play& play, const Teams& teams) {
     addUnits(week, teams.offense);
     addUnits(week, teams.defense);
     gameWeek_[play.gameId] = week;
-    gamePoints_[play.gameId][teams.offense] += 0;
-    gamePoints_[play.gameId][teams.defense] += 0;
+    // A team that never scores still played the game.
+    gamePoints_[play.gameId].try_emplace(teams.offense, 0);
+    gamePoints_[play.gameId].try_emplace(teams.defense, 0);
     countPass(play, teams);
     countRun(play, teams);
     countKick(play, teams);
@@ -343,15 +355,9 @@ void PlayTally::countDefense(const Play& play, const Teams& teams) {
     if (countsTowardYardsAllowed(play)) {
         addValue(week, defense, kYardsAllowed, play.yardsGained.value_or(0));
     }
-    if (play.fumbleLost && !play.fumbleRecoveryTeam.empty()) {
-        std::string error;
-        std::optional<int> recovering = teamIndexOf(play.fumbleRecoveryTeam, year_, pro_, error);
-        if (!recovering) {
-            report(play, error);
-            return;
-        }
-        addUnits(week, *recovering);
-        addValue(week, Pro::unitId(*recovering, kDefenseUnit), kFumblesRecovered, 1);
+    if (teams.recovering) {
+        addUnits(week, *teams.recovering);
+        addValue(week, Pro::unitId(*teams.recovering, kDefenseUnit), kFumblesRecovered, 1);
     }
     if (isDefensiveTouchdown(play)) {
         addSlot(play, Pro::unitId(teams.scorer, kDefenseUnit), kDefensiveTds, returnLength(play));

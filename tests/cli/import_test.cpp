@@ -111,8 +111,8 @@ TEST_F(CliImport, MergedPlayersScoreByTheLeaguesRules) {
 
     nlohmann::json kicker = qffJson({"player", std::to_string(idOf("00-0000103")), "--week", "1"});
     EXPECT_EQ(kicker["2"], "A.Kicker");
-    EXPECT_EQ(kicker["50"], 2);
-    EXPECT_EQ(kicker["88"], 2 * perExtraPoint);
+    EXPECT_EQ(kicker["50"], 3);
+    EXPECT_EQ(kicker["88"], 3 * perExtraPoint);
     nlohmann::json idleKicker =
         qffJson({"player", std::to_string(idOf("00-0000203")), "--week", "1"});
     EXPECT_EQ(idleKicker["51"], 41);

@@ -23,7 +23,7 @@ constexpr int kYear = 2003;
 
 // Two games of 2003: New England at Buffalo in week 1 (drives with passes, a sack, an
 // interception, a passing and a rushing TD, extra points, a field goal and a punt returned for a
-// TD) and a few plays of New England at the Jets in week 2.
+// TD, a fumble returned for a TD) and a few plays of New England at the Jets in week 2.
 std::string gameText() {
     return readText(std::filesystem::path(QFF_PBP_DIR) / "game2003.csv");
 }
@@ -95,8 +95,8 @@ TEST_F(PlayTallyTest, PlayersGetTheWeekAsFantasyFootballCountsIt) {
         {"T.Passer", kQB, {{9, 3}, {10, 2}, {12, 37}, {13, 25}}},
         {"D.Catcher", kWR, {{37, 2}, {38, 37}, {39, 25}}},
         {"C.Back", kRB, {{24, 2}, {25, 7}, {26, 3}}},
-        {"A.Kicker", kPK, {{50, 2}}},
-        {"W.Runner", kRB, {{24, 2}, {25, 13}}},
+        {"A.Kicker", kPK, {{50, 3}}},
+        {"W.Runner", kRB, {{24, 3}, {25, 12}}},
         {"D.Thrower", kQB, {{9, 1}, {11, 1}}},
         {"R.Leg", kPK, {{50, 1}, {51, 41}}},
     };
@@ -116,11 +116,12 @@ TEST_F(PlayTallyTest, PlayersGetTheWeekAsFantasyFootballCountsIt) {
 }
 
 TEST_F(PlayTallyTest, TeamUnitsGetDefenseAndReturnsWithThePointsTheOpponentScored) {
-    // New England scored 14 (two TDs, two extra points), Buffalo 10 (a field goal, a punt
-    // returned 70 yards and its extra point). Yards allowed are net of the sack.
+    // New England scored 21 (three TDs, three extra points), Buffalo 10 (a field goal, a punt
+    // returned 70 yards and its extra point). Yards allowed are net of the sack. The fumble New
+    // England returned for a TD is its defense's, 1 yard long as the data gives no length.
     const std::vector<std::pair<int, Values>> cases = {
-        {unitOf("NE", kDefenseUnit), {{72, 1}, {76, 13}, {77, 10}}},
-        {unitOf("BUF", kDefenseUnit), {{74, 1}, {76, 37}, {77, 14}}},
+        {unitOf("NE", kDefenseUnit), {{72, 1}, {73, 1}, {76, 12}, {77, 10}, {78, 1}}},
+        {unitOf("BUF", kDefenseUnit), {{74, 1}, {76, 37}, {77, 21}}},
         {unitOf("NE", kSpecialTeamsUnit), {{61, 42}}},
         {unitOf("BUF", kSpecialTeamsUnit), {{61, 118}, {62, 70}}},
     };
@@ -218,7 +219,7 @@ std::string withLine(std::string text, const std::string& from, const std::strin
     return text.replace(text.find(from), from.size(), to);
 }
 
-// Eight more rushing TDs by C.Back in week 1, on lines 23 to 30: the eighth is his ninth.
+// Eight more rushing TDs by C.Back in week 1, on lines 25 to 32: the eighth is his ninth.
 std::string eightMoreTouchdowns() {
     std::string rows;
     for (int i = 0; i < 8; ++i) {
@@ -239,7 +240,7 @@ TEST_F(PlayByPlayImportTest, BadPlaysAreReportedWithTheirLinesAndNothingIsWritte
         {withLine(gameText(), "REG,1,NE,BUF,pass,12", "REG,1,XYZ,BUF,pass,12"),
          "line 3: the season 2003 has no NFL team XYZ"},
         {gameText() + eightMoreTouchdowns(),
-         "line 30: more than eight rushing TDs in week 1 for C.Back"},
+         "line 32: more than eight rushing TDs in week 1 for C.Back"},
     };
     for (const Case& c : cases) {
         PbpImportReport report = import(c.text);
