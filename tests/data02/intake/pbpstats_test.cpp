@@ -23,7 +23,8 @@ constexpr int kYear = 2003;
 
 // Two games of 2003: New England at Buffalo in week 1 (drives with passes, a sack, an
 // interception, a passing and a rushing TD, extra points, a field goal and a punt returned for a
-// TD, a fumble returned for a TD) and a few plays of New England at the Jets in week 2.
+// TD, a fumble returned for a TD) and a few plays of New England at the Jets in week 2, a
+// two-point conversion among them.
 std::string gameText() {
     return readText(std::filesystem::path(QFF_PBP_DIR) / "game2003.csv");
 }
@@ -51,7 +52,9 @@ class PlayTallyTest : public ::testing::Test {
   protected:
     PlayTallyTest() { pro_.setSeason(kYear); }
 
-    std::vector<PtsRecord> weekOne(KnownPosition known = {}) {
+    std::vector<PtsRecord> weekOne(KnownPosition known = {}) { return weekOf(0, std::move(known)); }
+
+    std::vector<PtsRecord> weekOf(int week, KnownPosition known = {}) {
         PlayIds ids(dir_.path(), kYear, {});
         EXPECT_TRUE(ids.load());
         PlayTally tally(kYear, pro_, ids, std::move(known));
@@ -59,7 +62,7 @@ class PlayTallyTest : public ::testing::Test {
             tally.add(play);
         }
         EXPECT_TRUE(tally.errors().empty()) << describe(tally.errors().front());
-        return tally.weekRecords(0);
+        return tally.weekRecords(week);
     }
 
     const PtsRecord* named(const std::vector<PtsRecord>& records, const std::string& name) {
@@ -133,6 +136,12 @@ TEST_F(PlayTallyTest, TeamUnitsGetDefenseAndReturnsWithThePointsTheOpponentScore
         EXPECT_EQ(valuesOf(*found), values) << found->name;
     }
     EXPECT_EQ(records.size(), 7u + cases.size());
+}
+
+TEST_F(PlayTallyTest, ATwoPointConversionCountsForPasserAndReceiverAndIsNoAttempt) {
+    std::vector<PtsRecord> records = weekOf(1);
+    EXPECT_EQ(valuesOf(*named(records, "T.Passer")), (Values{{9, 1}, {10, 1}, {12, 9}, {23, 1}}));
+    EXPECT_EQ(valuesOf(*named(records, "B.Tight")), (Values{{37, 1}, {38, 9}, {49, 1}}));
 }
 
 TEST_F(PlayTallyTest, AReceiverIsAWideReceiverUnlessTheSeasonKnowsHim) {
@@ -219,7 +228,7 @@ std::string withLine(std::string text, const std::string& from, const std::strin
     return text.replace(text.find(from), from.size(), to);
 }
 
-// Eight more rushing TDs by C.Back in week 1, on lines 25 to 32: the eighth is his ninth.
+// Eight more rushing TDs by C.Back in week 1, on lines 26 to 33: the eighth is his ninth.
 std::string eightMoreTouchdowns() {
     std::string rows;
     for (int i = 0; i < 8; ++i) {
@@ -240,7 +249,7 @@ TEST_F(PlayByPlayImportTest, BadPlaysAreReportedWithTheirLinesAndNothingIsWritte
         {withLine(gameText(), "REG,1,NE,BUF,pass,12", "REG,1,XYZ,BUF,pass,12"),
          "line 3: the season 2003 has no NFL team XYZ"},
         {gameText() + eightMoreTouchdowns(),
-         "line 32: more than eight rushing TDs in week 1 for C.Back"},
+         "line 33: more than eight rushing TDs in week 1 for C.Back"},
     };
     for (const Case& c : cases) {
         PbpImportReport report = import(c.text);
