@@ -556,7 +556,8 @@ PbpImportReport importPlayByPlay(Singleton& context, std::span<const Play> plays
     }
     report.players = tally.rosterRecords().size();
     if (report.weeks.empty()) {
-        report.errors.push_back({0, "no play of the season to import"});
+        std::string which = options.week ? "week " + std::to_string(*options.week) : "the season";
+        report.errors.push_back({0, "the data holds no play of " + which + " to count"});
     }
     if (report.errors.empty() || (options.skipBadRows && !report.weeks.empty())) {
         writeSeasonFiles(context, year, ids, tally, report);

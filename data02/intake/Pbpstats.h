@@ -30,7 +30,8 @@ class PlayTally {
   public:
     PlayTally(int year, const Pro& pro, PlayIds& ids, KnownPosition knownPosition);
 
-    // Counts one play; a play that cannot be counted is reported with its line and left out.
+    // Counts one play. A play naming a team the season lacks is reported with its line and left
+    // out; a touchdown past the eight slots of its kind is reported and only it is left out.
     void add(const Play& play);
 
     // Weeks counted from 0, as the records keep them.
@@ -50,8 +51,9 @@ class PlayTally {
     };
     struct Person {
         std::string name;
-        // How many plays of each role (QB, RB, WR, PK) the season's data shows him in.
+        // How many of the plays counted show him in each role (QB, RB, WR, PK).
         std::map<int, int> roles;
+        // The team of his latest play.
         int team = 0;
     };
     // (week, id) for a player, (week, unit id) for a unit.
