@@ -209,22 +209,37 @@ std::string describe(const PlayError& error) {
     return "line " + std::to_string(error.line) + ": " + error.message;
 }
 
+namespace {
+
+// One message however many columns are missing: a file of other data misses
+// nearly all of them.
+std::string missingColumnsMessage(const std::vector<std::string_view>& missing) {
+    std::string names;
+    for (std::string_view name : missing) {
+        names += names.empty() ? "" : ", ";
+        names += name;
+    }
+    return "not play-by-play data: the column" + std::string(missing.size() > 1 ? "s " : " ") +
+           names + (missing.size() > 1 ? " are missing" : " is missing");
+}
+
+}  // namespace
+
 std::variant<PlayHeader, std::vector<std::string>> PlayHeader::read(
     const std::vector<std::string>& names) {
     PlayHeader header;
     header.fieldCount_ = names.size();
-    std::vector<std::string> problems;
+    std::vector<std::string_view> missing;
     for (const PlayColumn& column : kColumns) {
         auto found = std::find(names.begin(), names.end(), column.name);
         if (found == names.end()) {
-            problems.push_back("not play-by-play data: the column " + std::string(column.name) +
-                               " is missing");
+            missing.push_back(column.name);
         } else {
             header.fieldOf_.push_back(static_cast<std::size_t>(found - names.begin()));
         }
     }
-    if (!problems.empty()) {
-        return problems;
+    if (!missing.empty()) {
+        return std::vector<std::string>{missingColumnsMessage(missing)};
     }
     return header;
 }

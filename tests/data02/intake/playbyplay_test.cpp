@@ -222,17 +222,18 @@ TEST(PlaybyplayTest, SplitsQuotedFields) {
     }
 }
 
-TEST(PlaybyplayTest, ReportsEveryMissingColumn) {
+TEST(PlaybyplayTest, ReportsEveryMissingColumnInOneMessage) {
     std::string header = "season,season_type,game_id";
     PlayReader reader = readLines(header + "\n" + std::string(lineOf(kGame, 3)));
 
     EXPECT_TRUE(reader.stopped());
     EXPECT_THAT(reader.plays(), IsEmpty());
-    ASSERT_EQ(reader.errors().size(), playColumns().size() - 3);
+    ASSERT_EQ(reader.errors().size(), 1u);
     EXPECT_EQ(reader.errors().front().line, 1u);
-    EXPECT_EQ(reader.errors().front().message, "not play-by-play data: the column week is missing");
-    EXPECT_EQ(reader.errors().back().message,
-              "not play-by-play data: the column two_point_attempt is missing");
+    const std::string& message = reader.errors().front().message;
+    EXPECT_TRUE(message.starts_with("not play-by-play data: the columns week, play_id, posteam"))
+        << message;
+    EXPECT_TRUE(message.ends_with(", two_point_attempt are missing")) << message;
 }
 
 TEST(PlaybyplayTest, AnEmptyFileIsNotPlayByPlayData) {
